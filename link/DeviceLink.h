@@ -1,0 +1,94 @@
+#pragma once
+// The protocol engine between the panel and the head: frames outgoing commands (terminator and
+// optional checksum), sends one line at a time, waits for and re-sends until acknowledged, splits
+// the incoming byte stream into lines, and watches for silence and repeated refusals. It has no
+// clock of its own; the owner calls Tick() (the main window every 50 ms).
+
+#include <string>
+
+#include "link/CommandQueue.h"
+#include "link/SerialPort.h"
+
+namespace korva {
+
+class CLogSink;
+
+class CDeviceLink {
+public:
+    // A partial incoming line longer than this is dropped: a head that never sends a carriage
+    // return must not make us grow without bound.
+    static constexpr size_t kMaxLineLength = 4096;
+    static constexpr int kWatchdogTicks = 60;
+
+    CDeviceLink();
+    ~CDeviceLink();
+    CDeviceLink(const CDeviceLink&) = delete;
+    CDeviceLink& operator=(const CDeviceLink&) = delete;
+
+    bool Connect(const std::string& portName);
+    void Disconnect();
+    void Shutdown();
+    void ResetQueues();
+    void Tick();
+
+    int QueueSend(const std::string& command, const std::string& coalescingKey,
+                  bool expectsAcknowledge, const std::string& acknowledgeKey);
+    bool TakeReceived(std::string& line);
+    // 0 if at least one line was completed, else -1. A count of 0 or less means "nothing came".
+    int ParseInput(const char* bytes, int count);
+
+    bool IsOpen() const { return open_; }
+    bool ChecksumMode() const { return checksumMode_; }
+    void SetChecksumMode(bool on) { checksumMode_ = on; }
+    void SetLogSink(CLogSink* sink) { logSink_ = sink; }
+    const std::string& PortName() const { return portName_; }
+    // The operating system's reason for the last failed open, for the Messages log.
+    const std::string& LastOpenError() const { return port_.LastError(); }
+
+    // Framing, exposed for the terminal page and for tests.
+    static char ChecksumCharacter(const std::string& command);
+    static std::string WithChecksum(const std::string& command);
+
+    // Internal state, read by tests and diagnostics.
+    bool WaitingForAcknowledge() const { return waitingForAcknowledge_; }
+    int AcknowledgeCountdown() const { return acknowledgeCountdown_; }
+    int SilenceCountdown() const { return silenceCountdown_; }
+    int ErrorCountdown() const { return errorCountdown_; }
+    const std::string& LastSent() const { return lastSent_; }
+    const CCommandQueue& SendQueue() const { return sendQueue_; }
+    const CCommandQueue& ReceiveQueue() const { return receiveQueue_; }
+
+private:
+    void ReadStep();
+    void SendStep();
+    void CompleteLine();
+    void EnqueueConnectionError();
+    void Log(const std::string& text);
+
+    CSerialPort port_;
+    unsigned baudRate_ = 9600;
+    unsigned dataBits_ = 8;
+    unsigned stopBits_ = 1;
+    unsigned parity_ = 0;
+    bool handshake_ = false;
+    bool dtr_ = false;
+    std::string portName_ = "COM1";
+    bool open_ = false;
+    std::string pendingOutput_;
+    std::string lastSent_;
+    std::string currentAcknowledgeKey_;
+    std::string receiveBuffer_;
+    long bytesWritten_ = 0;
+    bool checksumMode_ = false;
+    CCommandQueue receiveQueue_;
+    CCommandQueue sendQueue_;
+    bool waitingForAcknowledge_ = false;
+    bool currentExpectsAcknowledge_ = false;
+    int acknowledgeCountdown_ = kWatchdogTicks;
+    int silenceCountdown_ = kWatchdogTicks;
+    int errorCountdown_ = kWatchdogTicks;
+    bool discardingOverlongLine_ = false;
+    CLogSink* logSink_ = nullptr;
+};
+
+}  // namespace korva

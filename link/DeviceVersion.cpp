@@ -1,0 +1,12 @@
+#include "link/DeviceVersion.h"
+
+namespace korva {
+
+DeviceVersion& DeviceVersion::Current() {
+    static DeviceVersion instance;
+    return instance;
+}
+
+void DeviceVersion::ResetToDefaults() { Current() = DeviceVersion{}; }
+
+}  // namespace korva

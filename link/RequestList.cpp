@@ -1,0 +1,52 @@
+#include "link/RequestList.h"
+
+#include "link/Request.h"
+
+namespace korva {
+
+int CRequestList::Register(CRequest* request) {
+    if (!request) return -1;
+    nodes_.push_back(Node{request, nextSerial_});
+    ++nextSerial_;
+    request->SetRegistrationNumber(nextSerial_);
+    return nextSerial_;
+}
+
+void CRequestList::ClearAll() {
+    // Reset may post notifications but never touches the list, so plain iteration is safe.
+    for (const Node& node : nodes_) node.request->Reset();
+    nodes_.clear();
+}
+
+bool CRequestList::NextActiveCommand(std::string& command, std::string& coalescingKey,
+                                     bool& expectsAcknowledge, std::string& acknowledgeKey) {
+    for (const Node& node : nodes_) {
+        CRequest* request = node.request;
+        if (!request->IsActive()) continue;
+        request->NextCommand(command, coalescingKey, expectsAcknowledge, acknowledgeKey);
+        if (request->OwnQueue().Empty()) request->SetActive(false);
+        return true;
+    }
+    return false;
+}
+
+void CRequestList::BroadcastReply(const std::string& line) {
+    // A request's OnReply may send a notification synchronously, whose handler could change the
+    // registration; walk a copy so that cannot invalidate the iteration.
+    const auto nodes = nodes_;
+    for (const Node& node : nodes) node.request->OnReply(line);
+}
+
+void CRequestList::BroadcastTick(int counter) {
+    const auto nodes = nodes_;
+    for (const Node& node : nodes) node.request->OnTick(counter);
+}
+
+std::vector<CRequest*> CRequestList::Registered() const {
+    std::vector<CRequest*> out;
+    out.reserve(nodes_.size());
+    for (const Node& node : nodes_) out.push_back(node.request);
+    return out;
+}
+
+}  // namespace korva

@@ -1,0 +1,38 @@
+#pragma once
+// The requests registered for the current connection phase. Registration order is sending
+// priority: the earliest registered active request is served first.
+
+#include <string>
+#include <vector>
+
+namespace korva {
+
+class CRequest;
+
+class CRequestList {
+public:
+    // Appends the request and returns the new next serial (the first registration returns 1).
+    int Register(CRequest* request);
+    // Resets every registered request in order, then unregisters all; serials continue.
+    void ClearAll();
+    // Serves the earliest registered active request; false when none is active.
+    bool NextActiveCommand(std::string& command, std::string& coalescingKey,
+                           bool& expectsAcknowledge, std::string& acknowledgeKey);
+    void BroadcastReply(const std::string& line);
+    void BroadcastTick(int counter);
+
+    void RestartNumbering() { nextSerial_ = 0; }
+    int Count() const { return static_cast<int>(nodes_.size()); }
+    // The registered requests, in registration order.
+    std::vector<CRequest*> Registered() const;
+
+private:
+    struct Node {
+        CRequest* request;
+        int serial;
+    };
+    std::vector<Node> nodes_;
+    int nextSerial_ = 0;
+};
+
+}  // namespace korva

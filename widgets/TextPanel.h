@@ -1,0 +1,54 @@
+#pragma once
+// A text on a coloured background, with a small palette (two text colours, three backgrounds)
+// that the owner switches between by index: the status lines, value fields and notices.
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+namespace korva {
+
+class CTextPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Drawing flags, as Qt alignment: centred both ways by default; the status page uses
+    // left-aligned and vertically centred.
+    static constexpr Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
+    static constexpr Qt::Alignment kLeftCentred = Qt::AlignLeft | Qt::AlignVCenter;
+
+    explicit CTextPanel(QWidget* parent = nullptr);
+
+    void SetPalette(const QColor& text0, const QColor& text1, const QColor& background0,
+                    const QColor& background1, const QColor& background2);
+    // Out-of-range indices leave their old value; no redraw.
+    void SelectColors(int textIndex, int backgroundIndex);
+    // Shows the text at once (the colours selected last take effect with it).
+    void SetText(const QString& text);
+    void SetScrolling(bool on, int periodMs);
+
+    QString Text() const { return text_; }
+    int TextColorIndex() const { return textIndex_; }
+    int BackgroundIndex() const { return backgroundIndex_; }
+    QColor CurrentTextColor() const;
+    QColor CurrentBackground() const;
+
+    Qt::Alignment format = kCentred;
+    bool framed = true;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // The text rectangle: the client rectangle narrowed by one pixel on the left and right.
+    QRect TextRect() const;
+    // Fills, frames and draws the text; subclasses reuse it.
+    void PaintPlain(class QPainter& painter);
+
+private:
+    QString text_;
+    QColor palette_[5];
+    int textIndex_ = 0;
+    int backgroundIndex_ = 0;
+    int timerPeriodMs_ = 100;
+    bool scrolling_ = false;
+};
+
+}  // namespace korva
