@@ -4,6 +4,7 @@
 // the incoming byte stream into lines, and watches for silence and repeated refusals. It has no
 // clock of its own; the owner calls Tick() (the main window every 50 ms).
 
+#include <cstddef>
 #include <string>
 
 #include "link/CommandQueue.h"
@@ -12,6 +13,21 @@
 namespace korva {
 
 class CLogSink;
+
+// Where the remote link plugs in. The link itself never talks to the network: with a session
+// attached, the port name "Remote" hands sending to it, and relayed text comes back through
+// ParseInput. Without one, "Remote" simply fails to open.
+class CRemoteSession {
+public:
+    virtual ~CRemoteSession() = default;
+    // Asks the operator for the relay and starts the session. False when the operator cancels;
+    // once the operator chose to connect, the link counts as open whatever the relay does (a
+    // relay that never answers shows up as silence).
+    virtual bool Begin() = 0;
+    // The text's length when handed on, 0 on failure.
+    virtual long SendText(const std::string& text) = 0;
+    virtual void Stop() = 0;
+};
 
 class CDeviceLink {
 public:
@@ -43,7 +59,9 @@ public:
     void SetLogSink(CLogSink* sink) { logSink_ = sink; }
     const std::string& PortName() const { return portName_; }
     // The operating system's reason for the last failed open, for the Messages log.
-    const std::string& LastOpenError() const { return port_.LastError(); }
+    const std::string& LastOpenError() const { return lastOpenError_; }
+    void SetRemoteSession(CRemoteSession* session) { remoteSession_ = session; }
+    bool RemoteMode() const { return remoteMode_; }
 
     // Framing, exposed for the terminal page and for tests.
     static char ChecksumCharacter(const std::string& command);
@@ -63,6 +81,8 @@ private:
     void SendStep();
     void CompleteLine();
     void EnqueueConnectionError();
+    void ApplyLineSettings();
+    long WriteText(const std::string& text);
     void Log(const std::string& text);
 
     CSerialPort port_;
@@ -88,6 +108,9 @@ private:
     int silenceCountdown_ = kWatchdogTicks;
     int errorCountdown_ = kWatchdogTicks;
     bool discardingOverlongLine_ = false;
+    bool remoteMode_ = false;
+    CRemoteSession* remoteSession_ = nullptr;
+    std::string lastOpenError_;
     CLogSink* logSink_ = nullptr;
 };
 

@@ -1,0 +1,280 @@
+#include "link/DeviceLink.h"
+
+#include <algorithm>
+
+#include "link/LogSink.h"
+#include "link/SafeMid.h"
+
+namespace korva {
+
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr int kResendEvery = 10;
+// After the head has acknowledged once, it is trusted to answer properly: a handful of refusals
+// then means the line is in trouble.
+constexpr int kErrorsAfterAcknowledge = 5;
+constexpr int kReadChunk = 256;
+const char* const kConnectionError = "Connection-Error";
+
+}  // namespace
+
+CDeviceLink::CDeviceLink() = default;
+
+CDeviceLink::~CDeviceLink() {
+    Shutdown();
+}
+
+char CDeviceLink::ChecksumCharacter(const std::string& command) {
+    unsigned sum = 0;
+    for (const char c : command) sum += static_cast<unsigned char>(c) + 1u;
+    const unsigned char check = static_cast<unsigned char>((222u - (sum & 0xFFu)) & 0xFFu);
+    // The checksum must never end the line early.
+    return static_cast<char>(check == 13 ? 14 : check);
+}
+
+std::string CDeviceLink::WithChecksum(const std::string& command) {
+    if (command.empty()) return command;
+    std::string framed;
+    framed.reserve(command.size() + 2);
+    framed += command;
+    framed += ' ';
+    framed += ChecksumCharacter(command);
+    return framed;
+}
+
+bool CDeviceLink::Connect(const std::string& portName) {
+    if (open_) return true;
+    portName_ = portName;
+    if (portName == "Remote") {
+        port_.Close();
+        remoteMode_ = false;
+        if (remoteSession_ == nullptr) {
+            lastOpenError_ = "remote operation is not available";
+        } else if (remoteSession_->Begin()) {
+            remoteMode_ = true;
+            open_ = true;
+            lastOpenError_.clear();
+        } else {
+            lastOpenError_ = "remote connection cancelled";
+        }
+    } else {
+        port_.Close();
+        ResetQueues();
+        open_ = port_.Open(portName);
+        remoteMode_ = false;
+        lastOpenError_ = open_ ? std::string() : port_.LastError();
+    }
+    if (open_) ApplyLineSettings();
+    ResetQueues();
+    return open_;
+}
+
+void CDeviceLink::ApplyLineSettings() {
+    // In remote mode these reach a closed port and change nothing. Their results are not
+    // examined: a device that refuses one is found out by the silence watchdog.
+    port_.SetBaudRate(baudRate_);
+    port_.SetDataFormat(static_cast<std::uint8_t>(dataBits_), stopBits_);
+    port_.SetHandshake(handshake_);
+    port_.SetDtr(dtr_);
+    port_.SetParity(parity_ != 0, parity_ != 1);
+}
+
+void CDeviceLink::ResetQueues() {
+    receiveQueue_.Clear();
+    sendQueue_.Clear();
+    pendingOutput_.clear();
+    bytesWritten_ = 0;
+    waitingForAcknowledge_ = false;
+    silenceCountdown_ = kWatchdogTicks;
+    acknowledgeCountdown_ = kWatchdogTicks;
+}
+
+void CDeviceLink::Disconnect() {
+    ResetQueues();
+    if (remoteMode_) {
+        if (remoteSession_ != nullptr) remoteSession_->Stop();
+        remoteMode_ = false;
+    } else {
+        port_.Close();
+    }
+    open_ = false;
+    waitingForAcknowledge_ = false;
+    checksumMode_ = false;
+}
+
+void CDeviceLink::Shutdown() {
+    if (!open_) return;
+    Disconnect();
+    receiveQueue_.Clear();
+    sendQueue_.Clear();
+}
+
+int CDeviceLink::QueueSend(const std::string& command, const std::string& coalescingKey,
+                           bool expectsAcknowledge, const std::string& acknowledgeKey) {
+    CCommandEntry entry;
+    entry.command = command;
+    entry.coalescingKey = coalescingKey;
+    entry.expectsAcknowledge = expectsAcknowledge;
+    entry.acknowledgeKey = acknowledgeKey;
+    return sendQueue_.Enqueue(std::move(entry));
+}
+
+bool CDeviceLink::TakeReceived(std::string& line) {
+    std::string coalescingKey;
+    std::string acknowledgeKey;
+    bool expectsAcknowledge = false;
+    return receiveQueue_.TakeHead(line, coalescingKey, expectsAcknowledge, acknowledgeKey);
+}
+
+void CDeviceLink::Tick() {
+    if (!open_) return;
+    ReadStep();
+    SendStep();
+}
+
+void CDeviceLink::ReadStep() {
+    char buffer[kReadChunk];
+    // In remote mode the port is closed and reports nothing; relayed text comes in through
+    // ParseInput from the owner.
+    const long got = port_.Read(buffer, kReadChunk);
+    ParseInput(buffer, got > 0 ? static_cast<int>(got) : 0);
+}
+
+void CDeviceLink::EnqueueConnectionError() {
+    CCommandEntry entry;
+    entry.command = kConnectionError;
+    entry.coalescingKey = kConnectionError;
+    receiveQueue_.Enqueue(std::move(entry));
+}
+
+int CDeviceLink::ParseInput(const char* bytes, int count) {
+    if (count <= 0 || bytes == nullptr) {
+        if (--silenceCountdown_ <= 0) {
+            EnqueueConnectionError();
+            silenceCountdown_ = kWatchdogTicks;
+        }
+        return -1;
+    }
+    silenceCountdown_ = kWatchdogTicks;
+
+    bool completed = false;
+    const char* const end = bytes + count;
+    for (const char* p = bytes; p != end;) {
+        if (discardingOverlongLine_) {
+            // The tail of a line already dropped is no line of its own: skip to its end.
+            const char* cr = std::find(p, end, kCarriageReturn);
+            if (cr == end) break;
+            discardingOverlongLine_ = false;
+            p = cr + 1;
+            continue;
+        }
+        // Take the run of bytes up to the next carriage return in one go.
+        const char* cr = std::find(p, end, kCarriageReturn);
+        receiveBuffer_.append(p, cr);
+        if (receiveBuffer_.size() > kMaxLineLength) {
+            Log("Discarded an incoming line of more than " + std::to_string(kMaxLineLength) +
+                " bytes without a carriage return");
+            receiveBuffer_.clear();
+            receiveBuffer_.shrink_to_fit();
+            discardingOverlongLine_ = true;
+            p = cr;
+            continue;
+        }
+        if (cr == end) break;
+        p = cr + 1;
+        if (receiveBuffer_.empty()) continue;
+        CompleteLine();
+        completed = true;
+    }
+    return completed ? 0 : -1;
+}
+
+void CDeviceLink::CompleteLine() {
+    const std::string& line = receiveBuffer_;
+    if (waitingForAcknowledge_ && !lastSent_.empty() && Contains(line, currentAcknowledgeKey_)) {
+        if (Contains(line, "ACK")) {
+            waitingForAcknowledge_ = false;
+            errorCountdown_ = kErrorsAfterAcknowledge;
+        }
+        if (Contains(line, "ERR")) {
+            if (Contains(lastSent_, "CHK")) {
+                // The head may refuse checksum negotiation; that is an answer, not a fault.
+                waitingForAcknowledge_ = false;
+            } else if (--errorCountdown_ <= 0) {
+                // The link keeps waiting and re-sending; the owner's reaction to the
+                // pseudo-line ends it.
+                EnqueueConnectionError();
+                errorCountdown_ = kErrorsAfterAcknowledge;
+            }
+        }
+    }
+    CCommandEntry entry;
+    entry.command = line;
+    entry.coalescingKey = line;
+    receiveQueue_.Enqueue(std::move(entry));
+    receiveBuffer_.clear();
+}
+
+long CDeviceLink::WriteText(const std::string& text) {
+    if (remoteMode_) {
+        return remoteSession_ != nullptr ? remoteSession_->SendText(text) : 0;
+    }
+    const long written = port_.Write(text.data(), static_cast<long>(text.size()));
+    return written > 0 ? written : 0;
+}
+
+void CDeviceLink::SendStep() {
+    std::string text;
+    std::string takenKey;
+    bool tookEntry = false;
+
+    if (!pendingOutput_.empty()) {
+        text = SafeMid(pendingOutput_, bytesWritten_);
+        Log("RestSending:" + pendingOutput_ + "(" + currentAcknowledgeKey_ + ")!");
+    } else if (waitingForAcknowledge_) {
+        --acknowledgeCountdown_;
+        Log("Ackfaild minus");
+        if (acknowledgeCountdown_ <= 0) {
+            acknowledgeCountdown_ = kWatchdogTicks;
+        } else if (acknowledgeCountdown_ % kResendEvery == 0) {
+            pendingOutput_ = lastSent_ + kCarriageReturn;
+            text = pendingOutput_;
+        }
+    } else {
+        std::string command;
+        std::string coalescingKey;
+        bool expectsAcknowledge = false;
+        if (sendQueue_.TakeHead(command, coalescingKey, expectsAcknowledge, takenKey)) {
+            pendingOutput_ = (checksumMode_ ? WithChecksum(command) : command) + kCarriageReturn;
+            text = pendingOutput_;
+            currentExpectsAcknowledge_ = expectsAcknowledge;
+            currentAcknowledgeKey_ = takenKey;
+            acknowledgeCountdown_ = kWatchdogTicks;
+            tookEntry = true;
+            Log("GetFromHead()");
+        } else {
+            Log("GetFromHead() failed");
+        }
+    }
+
+    if (text.empty()) return;
+    bytesWritten_ += WriteText(text);
+    if (bytesWritten_ != static_cast<long>(pendingOutput_.size())) return;
+
+    bytesWritten_ = 0;
+    Log("Sending:" + pendingOutput_ + "(" + currentAcknowledgeKey_ + ")!");
+    lastSent_ = pendingOutput_;
+    lastSent_.erase(std::remove(lastSent_.begin(), lastSent_.end(), kCarriageReturn),
+                    lastSent_.end());
+    // After a re-send or a completed rest, any acknowledgement answers the line.
+    currentAcknowledgeKey_ = tookEntry ? takenKey : std::string();
+    pendingOutput_.clear();
+    if (currentExpectsAcknowledge_) waitingForAcknowledge_ = true;
+}
+
+void CDeviceLink::Log(const std::string& text) {
+    if (logSink_ != nullptr) logSink_->Append(text);
+}
+
+}  // namespace korva
