@@ -1,19 +1,26 @@
 #include "link/CommandQueue.h"
 
+#include <new>
+
 namespace korva {
 
 int CCommandQueue::Enqueue(CCommandEntry entry) {
-    auto shared = std::make_shared<const CCommandEntry>(std::move(entry));
-    if (!shared->coalescingKey.empty()) {
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if ((*it)->command.find(shared->coalescingKey) != std::string::npos) {
-                // Only the queue's reference goes; a holder of the old entry keeps it.
-                *it = std::move(shared);
-                return -1;
+    // Out of memory is reported as -1 with the queue untouched; nothing may throw past here.
+    try {
+        auto shared = std::make_shared<const CCommandEntry>(std::move(entry));
+        if (!shared->coalescingKey.empty()) {
+            for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+                if ((*it)->command.find(shared->coalescingKey) != std::string::npos) {
+                    // Only the queue's reference goes; a holder of the old entry keeps it.
+                    *it = std::move(shared);
+                    return -1;
+                }
             }
         }
+        entries_.push_back(std::move(shared));
+    } catch (const std::bad_alloc&) {
+        return -1;
     }
-    entries_.push_back(std::move(shared));
     return Count();
 }
 

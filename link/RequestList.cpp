@@ -1,12 +1,18 @@
 #include "link/RequestList.h"
 
+#include <new>
+
 #include "link/Request.h"
 
 namespace korva {
 
 int CRequestList::Register(CRequest* request) {
     if (!request) return -1;
-    nodes_.push_back(Node{request, nextSerial_});
+    try {
+        nodes_.push_back(Node{request, nextSerial_});
+    } catch (const std::bad_alloc&) {
+        return -1;  // the list is left as it was
+    }
     ++nextSerial_;
     request->SetRegistrationNumber(nextSerial_);
     return nextSerial_;

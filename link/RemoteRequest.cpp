@@ -1,0 +1,19 @@
+#include "link/RemoteRequest.h"
+
+#include "link/Notifications.h"
+#include "link/SafeMid.h"
+
+namespace korva {
+
+CRemoteRequest::CRemoteRequest() {
+    SetCommand("/REMOTE+");
+    SetAcknowledge(true, "");
+}
+
+void CRemoteRequest::OnReply(const std::string& line) {
+    if (!Contains(line, "REMOTE")) return;
+    replyText_ = line;
+    Notify(notify::kRemoteAnswer);
+}
+
+}  // namespace korva

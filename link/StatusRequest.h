@@ -1,0 +1,41 @@
+#pragma once
+// The status page's request: polls "?STAT" (and "?WORK" for the operating hours) on the request
+// tick, carries the page's operation commands, and hands status, hours and level reports and
+// beam-mode acknowledgements to the page.
+
+#include <string>
+
+#include "link/Request.h"
+
+namespace korva {
+
+// A version text such as "4.2" read as a decimal number, whatever the process locale says;
+// an empty or unreadable text gives 0. Trailing characters after the number are ignored.
+double VersionNumber(const std::string& text);
+
+class CStatusRequest : public CRequest {
+public:
+    // "?WORK" goes out with the first poll and with every 30th after it.
+    static constexpr int kHoursPollStep = 2000;
+    static constexpr int kHoursPollPeriod = 60000;
+
+    CStatusRequest();
+
+    // Queues an operation command (mode or level). A level command keeps one place in the queue,
+    // keyed by the level command word of the head's laser version; all wait for their "ACK".
+    void SetCommand(const std::string& text) override;
+    void OnReply(const std::string& line) override;
+    void OnTick(int counter) override;
+    // The hours countdown survives, so the "?WORK" rhythm carries on across reconnects.
+    void Reset() override { ClearQueue(); }
+
+    // "!LEV" for laser versions above 4.1, "!RUN" for older heads.
+    static std::string LevelCommandWord();
+
+    int HoursCountdown() const { return hoursCountdown_; }
+
+private:
+    int hoursCountdown_ = 0;
+};
+
+}  // namespace korva

@@ -1,0 +1,28 @@
+#pragma once
+// The timer page's request: reads the seven timer records when a connection comes up, carries
+// the page's "/TIMR" writes, and hands timer lines (and the status and level lines the setting
+// dialog needs) to the page synchronously, so the page always reads the line that notified it.
+
+#include <string>
+
+#include "link/Request.h"
+
+namespace korva {
+
+class CTimerRequest : public CRequest {
+public:
+    static constexpr int kTimerCount = 7;
+
+    // The acknowledge settings are the timer page's business; it sets them before each write.
+    CTimerRequest();
+
+    void OnReply(const std::string& line) override;
+    void OnTick(int) override {}
+    // Tells the page the connection changed so it locks its rows.
+    void Reset() override;
+
+    // Queues "?TIMR T0" to "?TIMR T6", each acknowledged by its own text, and activates.
+    void QueueTimerQueries();
+};
+
+}  // namespace korva

@@ -1,0 +1,19 @@
+#include "link/WindowRequests.h"
+
+#include "link/Notifications.h"
+#include "link/SafeMid.h"
+
+namespace korva {
+
+CWindowQueryRequest::CWindowQueryRequest(const std::string& query) : query_(query) {
+    SetCommand(query);
+    SetAcknowledge(true, "");
+}
+
+void CWindowQueryRequest::OnReply(const std::string& line) {
+    if (!Contains(line, query_) || !Contains(line, "ACK")) return;
+    replyText_ = line;
+    Notify(notify::kReplyReady);
+}
+
+}  // namespace korva
