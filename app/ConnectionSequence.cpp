@@ -1,0 +1,400 @@
+#include "app/ConnectionSequence.h"
+
+#include "app/StatusLines.h"
+#include "link/CommandTarget.h"
+#include "link/DeviceVersion.h"
+#include "link/LogSink.h"
+#include "link/Notifications.h"
+#include "link/SafeMid.h"
+
+namespace korva {
+
+namespace {
+constexpr int kUnsupportedHardwareCode = 200;
+constexpr int kCounterTop = 1000;
+}  // namespace
+
+CConnectionSequence::CConnectionSequence(ConnectionView& view, TimerHost& timers)
+    : view_(view), timers_(timers), versionText_(VersionLineNotAvailable()) {
+    list_.RestartNumbering();
+    // These answer with the command word and "ACK"; the link waits for that before sending on.
+    for (CRequest* request : {static_cast<CRequest*>(&checksum_), static_cast<CRequest*>(&remote_),
+                              static_cast<CRequest*>(&gain_), static_cast<CRequest*>(&beamStop_),
+                              static_cast<CRequest*>(&scanfail_)}) {
+        request->SetAcknowledge(true, std::string());
+    }
+    level_.SetAcknowledge(false, std::string());
+}
+
+void CConnectionSequence::SetNotificationTarget(CommandTarget* target) {
+    checksum_.SetOwner(target);
+    remote_.SetOwner(target);
+    error_.SetOwner(target);
+    version_.SetOwner(target);
+}
+
+void CConnectionSequence::SetLogSink(CLogSink* sink) {
+    log_ = sink;
+    link_.SetLogSink(sink);
+}
+
+void CConnectionSequence::Log(const std::string& text) {
+    if (log_) log_->Append(text);
+}
+
+// ---- operator choices ----
+
+void CConnectionSequence::OnPortChoice(const std::string& chosenName) {
+    if (!chosenName.empty()) {
+        portName_ = chosenName;
+        view_.StorePortName(portName_);
+    }
+    if (terminalMode_) {
+        view_.OpenTerminalLink(portName_);
+        return;
+    }
+    if (!link_.IsOpen()) {
+        ShowTryToConnect();
+        ConnectPort();
+    } else if (online_) {
+        // The new port is opened once the head has left remote mode on the old one.
+        reconnectAfterOffline_ = true;
+        GoOffline();
+    } else {
+        ShowTryToConnect();
+        link_.Disconnect();
+        ResetDisplay();
+        ConnectPort();
+    }
+}
+
+void CConnectionSequence::OnTerminalCommand() {
+    if (terminalMode_ || !link_.IsOpen() || !online_) return;
+    view_.CheckTerminalMenu(true);
+    terminalMode_ = true;
+    GoOffline();
+    // The terminal's own link usually cannot open the port yet; the end of going offline
+    // shows the terminal again once the main link has let go.
+    ShowTerminal();
+}
+
+void CConnectionSequence::OnNormalCommand() {
+    if (!terminalMode_) return;
+    view_.CheckTerminalMenu(false);
+    view_.CloseTerminalLink();
+    view_.ShowOnTicker("Try to connect ...", line_bg::kFirst);
+    terminalMode_ = false;
+    view_.ShowTerminalPage(false);
+    view_.ShowPage("Startlogo");
+    timers_.StopTimer(kTerminalStatus);
+    ConnectPort();
+}
+
+void CConnectionSequence::OnExit() {
+    if (exitAfterOffline_) return;
+    exitAfterOffline_ = true;
+    reconnectAfterOffline_ = false;
+    view_.HideWindow();
+    timers_.StartTimer(kExitLimit, kExitLimitMs);
+    if (link_.IsOpen())
+        GoOffline();
+    else
+        CloseProgram();
+}
+
+// ---- the steps ----
+
+void CConnectionSequence::ShowTryToConnect() {
+    view_.StopTicker();
+    view_.SetTickerAllowed(false);
+    view_.ShowOnTicker("Try to connect ...", line_bg::kFirst);
+}
+
+void CConnectionSequence::ConnectPort() {
+    if (link_.IsOpen()) return;
+    Log("Connect!");
+    view_.SetTickerAllowed(true);
+    link_.SetChecksumMode(false);
+    if (link_.Connect(portName_)) {
+        goingOffline_ = false;
+        // A new head (or the same one after a port change) has its own error history.
+        errorHistoryRequested_ = false;
+        timers_.StartTimer(kLinkTick, kLinkTickPeriodMs);
+        CheckCheckSum();
+        return;
+    }
+    if (!link_.LastOpenError().empty()) Log("Open " + portName_ + ": " + link_.LastOpenError());
+    view_.SetTickerAllowed(false);
+    view_.ShowOnTicker(PortNotAvailableText(portName_), line_bg::kFirst);
+}
+
+void CConnectionSequence::CheckCheckSum() {
+    if (!link_.IsOpen()) return;
+    Log("CheckCheckSum()!");
+    RegisterChecksumSet(true);
+    counter_ = 0;
+    StartPolling();
+}
+
+void CConnectionSequence::RegisterChecksumSet(bool activateChecksum) {
+    // Every path here has cleared the list already; a second registration would serve the
+    // same request twice.
+    if (list_.Count() > 0) list_.ClearAll();
+    list_.Register(&remote_);
+    list_.Register(&error_);
+    error_.SetActive(false);
+    list_.Register(&checksum_);
+    checksum_.SetActive(activateChecksum);
+}
+
+void CConnectionSequence::RegisterOnlineSet() {
+    list_.Register(&remote_);
+    list_.Register(&error_);
+    list_.Register(&version_);
+    version_.SetActive(true);
+    list_.Register(&status_);
+    status_.SetActive(true);
+    list_.Register(&level_);
+    level_.SetActive(true);
+    list_.Register(&beamStop_);
+    beamStop_.SetActive(true);
+    list_.Register(&gain_);
+    gain_.SetActive(true);
+    list_.Register(&dateTime_);
+    list_.Register(&scanfail_);
+    scanfail_.SetActive(true);
+    list_.Register(&timer_);
+    timer_.QueueTimerQueries();
+}
+
+void CConnectionSequence::StartPolling() {
+    timers_.StartTimer(kReceiveDispatch, kPumpPeriodMs);
+    timers_.StartTimer(kCommandPump, kPumpPeriodMs);
+    timers_.StartTimer(kRequestTick, kPumpPeriodMs);
+}
+
+void CConnectionSequence::StopPolling() {
+    timers_.StopTimer(kCommandPump);
+    timers_.StopTimer(kRequestTick);
+}
+
+void CConnectionSequence::OnCommand(int id) {
+    switch (id) {
+        case notify::kChecksumDone:
+            OnReceiveChecksum();
+            break;
+        case notify::kRemoteAnswer:
+            OnReceiveRemote();
+            break;
+        case notify::kErrorText:
+            OnReceiveError();
+            break;
+        case notify::kVersionAnswer:
+            OnVersion();
+            break;
+        default:
+            break;
+    }
+}
+
+void CConnectionSequence::OnReceiveChecksum() {
+    link_.SetChecksumMode(checksum_.UseChecksum());
+    Log("OnReceiveChecksum()!");
+    if (!link_.IsOpen()) return;
+    if (!goingOffline_) {
+        link_.QueueSend("/REMOTE+", "/REMOTE", true, "/REMOTE+");
+        return;
+    }
+    FinishGoingOffline();
+}
+
+void CConnectionSequence::FinishGoingOffline() {
+    StopPolling();
+    list_.ClearAll();
+    link_.Disconnect();
+    if (reconnectAfterOffline_) {
+        reconnectAfterOffline_ = false;
+        ConnectPort();
+        return;
+    }
+    if (terminalMode_) ShowTerminal();
+    if (exitAfterOffline_) CloseProgram();
+}
+
+void CConnectionSequence::OnReceiveRemote() {
+    Log("OnReceiveRemote()!");
+    if (goingOffline_) {
+        Log("Send:!CHK-");
+        link_.QueueSend("!CHK-", "!CHK-", false, std::string());
+        return;
+    }
+    StopPolling();
+    list_.ClearAll();
+    RegisterOnlineSet();
+    StartPolling();
+    counter_ = 0;
+    view_.ShowPage("Status");
+    online_ = true;
+    view_.ShowOnTicker(std::string(), line_bg::kGreen);
+}
+
+void CConnectionSequence::OnVersion() {
+    const DeviceVersion& device = DeviceVersion::Current();
+    if (LeadingNumber(device.hardwareCode) >= kUnsupportedHardwareCode) {
+        GoOffline();
+        view_.ReportDeviceNotSupported();
+    }
+    versionText_ = VersionLine(device.laserVersion, device.hardwareRevision);
+}
+
+void CConnectionSequence::GoOffline() {
+    StopPolling();
+    list_.ClearAll();
+    link_.ResetQueues();
+    if (!terminalMode_) view_.ShowPage("Startlogo");
+    online_ = false;
+    view_.BlankStatusLines();
+    ShowTryToConnect();
+    versionText_ = VersionLineNotAvailable();
+    Log("Send:/REMOTE-");
+    link_.QueueSend("/REMOTE-", "/REMOTE", false, "/REMOTE-");
+    goingOffline_ = true;
+    RegisterChecksumSet(false);
+    StartPolling();
+}
+
+void CConnectionSequence::OnReceiveError() {
+    const std::string text = error_.TakeErrorText();
+    Log("OnReceiveError(" + text + ")");
+    const ErrorRoute route = RouteErrorText(text);
+    switch (route.kind) {
+        case ErrorRoute::ConnectionLost:
+            StopPolling();
+            list_.ClearAll();
+            link_.ResetQueues();
+            link_.Shutdown();
+            errorHistoryRequested_ = false;
+            if (goingOffline_) {
+                FinishGoingOffline();
+                return;
+            }
+            // The head is gone, so the panel is no longer online; keeping the flag would let a
+            // port change or the terminal command start a hand-over with nobody listening.
+            online_ = false;
+            view_.StopTicker();
+            view_.ShowOnTicker("Laser not responding!", line_bg::kFirst);
+            view_.BlankStatusLines();
+            view_.ShowPage("Startlogo");
+            link_.Disconnect();
+            Reconnect();
+            return;
+        case ErrorRoute::ErrorOutput:
+            view_.OnErrorOutput(route.text);
+            if (!errorHistoryRequested_) {
+                view_.ShowErrorHistory();
+                errorHistoryRequested_ = true;
+                link_.QueueSend("/EO D", "/EO D", false, "/EO D");
+            }
+            return;
+        case ErrorRoute::ErrorAnswer:
+            view_.OnErrorAnswer(route.text);
+            return;
+        case ErrorRoute::Ignore:
+            return;
+    }
+}
+
+void CConnectionSequence::Reconnect() {
+    view_.StorePortName(portName_);
+    if (terminalMode_) {
+        view_.OpenTerminalLink(portName_);
+    } else if (!link_.IsOpen()) {
+        ConnectPort();
+    } else if (online_) {
+        reconnectAfterOffline_ = true;
+        GoOffline();
+    } else {
+        ShowTryToConnect();
+    }
+}
+
+void CConnectionSequence::ResetDisplay() {
+    StopPolling();
+    list_.ClearAll();
+    link_.ResetQueues();
+    online_ = false;
+    view_.BlankStatusLines();
+}
+
+void CConnectionSequence::ShowTerminal() {
+    if (!terminalMode_) return;
+    view_.ShowTerminalPage(true);
+    view_.OpenTerminalLink(portName_);
+    timers_.StartTimer(kTerminalStatus, kPumpPeriodMs);
+}
+
+void CConnectionSequence::CloseProgram() {
+    link_.Shutdown();
+    list_.ClearAll();
+    view_.EndProgram();
+}
+
+// ---- timers ----
+
+void CConnectionSequence::OnTimer(int id) {
+    // A timer message that arrives while another timer action runs (behind a message box, say)
+    // is dropped rather than nested.
+    if (inTimerHandler_) return;
+    inTimerHandler_ = true;
+    switch (id) {
+        case kCommandPump:
+            PumpCommand();
+            break;
+        case kRequestTick:
+            if (link_.IsOpen()) list_.BroadcastTick(counter_);
+            break;
+        case kLinkTick:
+            AdvanceLink();
+            break;
+        case kExitLimit:
+            CloseProgram();
+            break;
+        case kReceiveDispatch:
+            DispatchReceived();
+            break;
+        case kTerminalStatus:
+            if (view_.TerminalLinkConnected())
+                view_.ShowOnTicker("Terminal online", line_bg::kGreen);
+            else
+                view_.ShowOnTicker("Terminal not connected", line_bg::kFirst);
+            break;
+        default:
+            break;
+    }
+    inTimerHandler_ = false;
+}
+
+void CConnectionSequence::PumpCommand() {
+    if (!link_.IsOpen()) return;
+    std::string command, coalescingKey, acknowledgeKey;
+    bool expectsAcknowledge = false;
+    if (list_.NextActiveCommand(command, coalescingKey, expectsAcknowledge, acknowledgeKey)) {
+        Log("Send:" + command + "!");
+        link_.QueueSend(command, coalescingKey, expectsAcknowledge, acknowledgeKey);
+    } else {
+        Log("Sendfailed!");
+    }
+}
+
+void CConnectionSequence::AdvanceLink() {
+    counter_ += counterStep_;
+    if (counter_ > kCounterTop) counter_ = 0;
+    link_.Tick();
+}
+
+void CConnectionSequence::DispatchReceived() {
+    std::string line;
+    if (link_.TakeReceived(line) && !line.empty()) list_.BroadcastReply(line);
+}
+
+}  // namespace korva

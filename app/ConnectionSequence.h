@@ -1,0 +1,136 @@
+#pragma once
+// The main window's control of the link: from a chosen port through checksum negotiation and
+// remote mode to steady polling, and back out on a lost head, a port change, terminal mode and
+// exit. Owns the link, the eleven requests and the request list; draws nothing itself.
+
+#include <string>
+
+#include "app/ConnectionView.h"
+#include "link/ChecksumRequest.h"
+#include "link/DateTimeRequest.h"
+#include "link/DeviceLink.h"
+#include "link/ErrorRequest.h"
+#include "link/LevelRequest.h"
+#include "link/RemoteRequest.h"
+#include "link/RequestList.h"
+#include "link/StatusRequest.h"
+#include "link/TimerRequest.h"
+#include "link/VersionRequest.h"
+#include "link/WindowRequests.h"
+
+namespace korva {
+
+class CLogSink;
+class CommandTarget;
+
+class CConnectionSequence {
+public:
+    enum Timer {
+        kCommandPump = 1,
+        kRequestTick = 2,
+        kLinkTick = 3,
+        kExitLimit = 4,
+        kReceiveDispatch = 5,
+        kTerminalStatus = 6,
+    };
+    static constexpr int kPumpPeriodMs = 100;
+    static constexpr int kLinkTickPeriodMs = 50;
+    static constexpr int kExitLimitMs = 5000;
+
+    CConnectionSequence(ConnectionView& view, TimerHost& timers);
+    CConnectionSequence(const CConnectionSequence&) = delete;
+    CConnectionSequence& operator=(const CConnectionSequence&) = delete;
+
+    // Wiring, once: who hears the checksum, remote, error and version answers, and where the
+    // log lines go (also the link's).
+    void SetNotificationTarget(CommandTarget* target);
+    void SetLogSink(CLogSink* sink);
+
+    // Operator and notification entry points.
+    void OnPortChoice(const std::string& chosenName);
+    void OnCommand(int id);  // 104, 105, 106, 118
+    void OnTimer(int id);
+    void OnTerminalCommand();
+    void OnNormalCommand();
+    void OnExit();
+
+    // The steps, callable alone for tests.
+    void ConnectPort();
+    void GoOffline();
+
+    // Initial port name, from the stored setting (may be empty).
+    void SetPortName(const std::string& name) { portName_ = name; }
+    const std::string& PortName() const { return portName_; }
+    const std::string& VersionText() const { return versionText_; }
+    bool IsOnline() const { return online_; }
+    bool IsGoingOffline() const { return goingOffline_; }
+    bool IsTerminalMode() const { return terminalMode_; }
+    bool IsExiting() const { return exitAfterOffline_; }
+    int LinkTickCounter() const { return counter_; }
+
+    CDeviceLink& Link() { return link_; }
+    CRequestList& Requests() { return list_; }
+    CStatusRequest& StatusRequest() { return status_; }
+    CLevelRequest& LevelRequest() { return level_; }
+    CDateTimeRequest& DateTimeRequest() { return dateTime_; }
+    CTimerRequest& TimerRequest() { return timer_; }
+    CGainRequest& GainRequest() { return gain_; }
+    CBeamStopRequest& BeamStopRequest() { return beamStop_; }
+    CScanfailRequest& ScanfailRequest() { return scanfail_; }
+
+private:
+    void CheckCheckSum();
+    void OnReceiveChecksum();
+    void OnReceiveRemote();
+    void OnReceiveError();
+    void OnVersion();
+    void Reconnect();
+    void ResetDisplay();
+    void ShowTerminal();
+    void CloseProgram();
+    void ShowTryToConnect();
+    // The end of going offline, on the head's last answer or on a lost line.
+    void FinishGoingOffline();
+    void RegisterChecksumSet(bool activateChecksum);
+    void RegisterOnlineSet();
+    void StartPolling();
+    void StopPolling();
+
+    void PumpCommand();
+    void DispatchReceived();
+    void AdvanceLink();
+    void Log(const std::string& text);
+
+    ConnectionView& view_;
+    TimerHost& timers_;
+    CLogSink* log_ = nullptr;
+
+    bool goingOffline_ = false;
+    bool reconnectAfterOffline_ = false;
+    bool exitAfterOffline_ = false;
+    bool terminalMode_ = false;
+    bool online_ = false;
+    bool inTimerHandler_ = false;
+    bool errorHistoryRequested_ = false;
+
+    CDeviceLink link_;
+    std::string portName_ = "COM1";
+    std::string versionText_;
+    int counter_ = 0;
+    int counterStep_ = 100;
+
+    CErrorRequest error_;
+    CRemoteRequest remote_;
+    CChecksumRequest checksum_;
+    CStatusRequest status_;
+    CLevelRequest level_;
+    CDateTimeRequest dateTime_;
+    CVersionRequest version_;
+    CTimerRequest timer_;
+    CGainRequest gain_;
+    CBeamStopRequest beamStop_;
+    CScanfailRequest scanfail_;
+    CRequestList list_;
+};
+
+}  // namespace korva
