@@ -6,13 +6,15 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace korva {
 
 class CTextPanel : public QWidget {
     Q_OBJECT
 public:
     // Drawing flags, as Qt alignment: centred both ways by default; the status page uses
-    // left-aligned and vertically centred.
+    // left-aligned and vertically centred. The text is always drawn as one line.
     static constexpr Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
     static constexpr Qt::Alignment kLeftCentred = Qt::AlignLeft | Qt::AlignVCenter;
 
@@ -24,6 +26,8 @@ public:
     void SelectColors(int textIndex, int backgroundIndex);
     // Shows the text at once (the colours selected last take effect with it).
     void SetText(const QString& text);
+    // The panel never scrolls: nobody asks it to, and a static panel is what every owner wants.
+    // The call stays so that owners can say so explicitly; it only records the period.
     void SetScrolling(bool on, int periodMs);
 
     QString Text() const { return text_; }
@@ -31,16 +35,19 @@ public:
     int BackgroundIndex() const { return backgroundIndex_; }
     QColor CurrentTextColor() const;
     QColor CurrentBackground() const;
+    int ScrollPeriod() const { return timerPeriodMs_; }
+
+    // The text rectangle: the client rectangle narrowed by one pixel on the left and right.
+    QRect TextRect() const;
+    static QRect TextRectFor(const QRect& client);
 
     Qt::Alignment format = kCentred;
     bool framed = true;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // The text rectangle: the client rectangle narrowed by one pixel on the left and right.
-    QRect TextRect() const;
     // Fills, frames and draws the text; subclasses reuse it.
-    void PaintPlain(class QPainter& painter);
+    void PaintPlain(QPainter& painter);
 
 private:
     QString text_;
@@ -48,7 +55,6 @@ private:
     int textIndex_ = 0;
     int backgroundIndex_ = 0;
     int timerPeriodMs_ = 100;
-    bool scrolling_ = false;
 };
 
 }  // namespace korva

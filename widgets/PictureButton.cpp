@@ -1,0 +1,149 @@
+#include "widgets/PictureButton.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "res/Resources.h"
+
+namespace korva {
+
+namespace {
+
+const char* StateWord(int state) {
+    switch (state) {
+        case 1:
+            return "pressed";
+        case 2:
+            return "lit";
+        default:
+            return "unlit";
+    }
+}
+
+// Presents the picture as the push button it is: a screen reader hears "RUN, button, lit" and
+// can press it without a mouse.
+class PictureButtonAccessible : public QAccessibleWidget {
+public:
+    explicit PictureButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const int shown = Button()->State();
+        s.pressed = shown == 1;
+        s.checkable = true;
+        s.checked = shown == 2;
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) emit Button()->clicked();
+    }
+
+private:
+    CPictureButton* Button() const { return static_cast<CPictureButton*>(widget()); }
+};
+
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(CPictureButton::staticMetaObject.className()) &&
+        object->isWidgetType())
+        return new PictureButtonAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+CPictureButton::CPictureButton(QWidget* parent) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(AccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleDescription(StateWord(state_));
+}
+
+int CPictureButton::LoadPicture(const QString& resource, int index, QColor transparent) {
+    if (index < 0 || index > 2) return -1;
+    InitResources();
+    QImage picture(resource);
+    // A picture that cannot be read is a failure, not a blank button that claims to be loaded.
+    if (picture.isNull()) return -1;
+
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = transparent.rgb() & RGB_MASK;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((line[x] & RGB_MASK) == key) line[x] = 0;
+        }
+    }
+    pictures_[index] = picture;
+    transparent_[index] = transparent;
+    update();
+    return ++pictureCount_;
+}
+
+void CPictureButton::SetState(int state) {
+    if (state < 0 || state > 2) return;
+    Show(state);
+}
+
+void CPictureButton::SetModeText(const QString& text) {
+    setAccessibleName(text);
+}
+
+QSize CPictureButton::sizeHint() const {
+    // 19 × 15 dialog units of the status page.
+    return QSize(29, 24);
+}
+
+void CPictureButton::Show(int state) {
+    if (state == state_) return;
+    state_ = state;
+    setAccessibleDescription(StateWord(state));
+    QAccessible::State changed;
+    changed.pressed = true;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+    update();
+}
+
+void CPictureButton::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const QColor face = palette().color(QPalette::Button);
+    const QImage& picture = pictures_[state_];
+    if (picture.isNull()) {
+        painter.fillRect(rect(), face);
+        return;
+    }
+    // Lay the picture over the button face at its own size first, then stretch the result:
+    // the see-through pixels blend into the face, never into black.
+    QImage composed(picture.size(), QImage::Format_RGB32);
+    composed.fill(face);
+    {
+        QPainter over(&composed);
+        over.drawImage(0, 0, picture);
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), composed);
+}
+
+void CPictureButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    // The widget keeps the mouse until release (Qt's implicit grab), wherever it goes meanwhile.
+    Show(1);
+    event->accept();
+}
+
+void CPictureButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    // Back to the normal picture even if the owner had lit it; it lights it again itself.
+    Show(0);
+    event->accept();
+    if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+}  // namespace korva
