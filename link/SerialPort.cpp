@@ -218,7 +218,14 @@ long CSerialPort::Read(char* buffer, long capacity) {
     if (capacity <= 0) return 0;
     for (;;) {
         const ssize_t got = ::read(fd_, buffer, static_cast<size_t>(capacity));
-        if (got >= 0) return static_cast<long>(got);
+        if (got > 0) return static_cast<long>(got);
+        if (got == 0) {
+            // In raw mode an empty line also reads as 0; only a hang-up (an unplugged adapter,
+            // a closed pseudo-terminal master) says so in poll.
+            pollfd state{fd_, POLLIN, 0};
+            if (::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR)) != 0) return -1;
+            return 0;
+        }
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
         return -1;

@@ -1,0 +1,84 @@
+#pragma once
+// A pseudo-terminal pair for tests: the test plays the head on the master side while the code
+// under test opens the slave by its path, exactly as it would open a serial device. The pair also
+// keeps a descriptor of the slave so that tests can read its line settings back.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace korva::testing {
+
+class PtyPair {
+public:
+    PtyPair() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+        const char* name = ::ptsname(master_);
+        if (name == nullptr) return;
+        slavePath_ = name;
+        observer_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+        // The head side sees raw bytes too: no echo, no line discipline on what we read back.
+        termios raw{};
+        if (::tcgetattr(master_, &raw) == 0) {
+            ::cfmakeraw(&raw);
+            ::tcsetattr(master_, TCSANOW, &raw);
+        }
+    }
+    ~PtyPair() {
+        if (observer_ >= 0) ::close(observer_);
+        if (master_ >= 0) ::close(master_);
+    }
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    bool Ok() const { return master_ >= 0 && observer_ >= 0 && !slavePath_.empty(); }
+    const std::string& SlavePath() const { return slavePath_; }
+
+    // The slave's line settings as the driver holds them.
+    termios SlaveSettings() const {
+        termios settings{};
+        ::tcgetattr(observer_, &settings);
+        return settings;
+    }
+
+    // The head goes away: the slave side is hung up.
+    void HangUp() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
+
+    // What the head sends.
+    bool Send(const std::string& bytes) const {
+        return ::write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+
+    // Everything the panel has written so far. The tty layer hands bytes across asynchronously,
+    // so wait up to `firstMs` for something to arrive, then gather until the line stays quiet.
+    std::string Received(int firstMs = 500, int quietMs = 30) const {
+        std::string got;
+        int waitMs = firstMs;
+        for (;;) {
+            pollfd ready{master_, POLLIN, 0};
+            if (::poll(&ready, 1, waitMs) <= 0 || (ready.revents & POLLIN) == 0) break;
+            char buffer[4096];
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<size_t>(n));
+            waitMs = quietMs;
+        }
+        return got;
+    }
+
+private:
+    int master_ = -1;
+    int observer_ = -1;
+    std::string slavePath_;
+};
+
+}  // namespace korva::testing
