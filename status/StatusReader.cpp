@@ -1,9 +1,9 @@
 #include "status/StatusReader.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "link/SafeMid.h"
+#include "link/StatusRequest.h"
 #include "status/BeamModeReply.h"
 
 namespace korva {
@@ -194,21 +194,8 @@ std::string FormatHours(long seconds) {
     return std::to_string(seconds / 3600) + "h:" + std::to_string((seconds % 3600) / 60) + "min";
 }
 
-float LaserVersionNumber(const std::string& text) {
-    // std::from_chars ignores the locale; strtof would read "4.2" as 4 under a comma locale,
-    // which QApplication installs from the desktop.
-    size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
-    float value = 0.0f;
-    const char* first = text.data() + start;
-    const auto result = std::from_chars(first, text.data() + text.size(), value);
-    if (result.ec != std::errc()) return 0.0f;
-    return value;
-}
-
 bool HeadTakesLevelCommand(const std::string& laserVersion) {
-    // Compared in single precision, so that "4.1" itself is not newer than 4.1.
-    return LaserVersionNumber(laserVersion) > 4.1f;
+    return static_cast<float>(VersionNumber(laserVersion)) > 4.1f;
 }
 
 std::string LevelSliderCommand(int position, bool running, const std::string& laserVersion) {

@@ -44,11 +44,9 @@ private:
 // "%ih:%imin" of a counter in seconds, both parts truncated: 754 gives "0h:12min".
 std::string FormatHours(long seconds);
 
-// The laser version text as a number; an empty or unreadable text gives 0. Independent of the
-// program's locale, so that "4.2" reads the same under a German desktop.
-float LaserVersionNumber(const std::string& text);
-
 // Whether the head takes "!LEV n" at any time (newer than 4.1) rather than only "!RUN n".
+// Compared in single precision, so that "4.1" itself is not newer than 4.1; an empty or
+// unreadable version counts as 0.
 bool HeadTakesLevelCommand(const std::string& laserVersion);
 
 // The command a move of the RUN level slider sends, or an empty text for none: heads newer

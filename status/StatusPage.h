@@ -1,0 +1,74 @@
+#pragma once
+// The first page: what the head last reported (mode, power, current, temperatures, key switch,
+// interlock, operating hours) and the operator's controls for OFF, STANDBY, TEST, RUN and the
+// RUN level. It reads the replies of its status request and sends its commands through it.
+
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "platform/QtCommandTarget.h"
+#include "status/StatusDisplay.h"
+#include "status/StatusReader.h"
+
+class QLabel;
+class QSlider;
+
+namespace korva {
+
+class CStatusRequest;
+class CPictureButton;
+class CTextPanel;
+class CLampIndicator;
+
+class CStatusPage : public QWidget, private StatusDisplay {
+    Q_OBJECT
+public:
+    explicit CStatusPage(QWidget* parent = nullptr);
+
+    // Where the request posts its notifications (107).
+    CommandTarget* Target() { return &target_; }
+    // Every command goes through this request; without one the controls send nothing.
+    void SetRequest(CStatusRequest* request) { request_ = request; }
+    // Gets notification 112 when the mode and beam-mode texts may have changed.
+    void SetMainWindow(CommandTarget* mainWindow) { mainWindow_ = mainWindow; }
+    void OnCommand(int id);
+
+    std::string GetModeText() const { return reader_.GetModeText(); }
+    std::string GetBeamModeText() const { return reader_.GetBeamModeText(); }
+    bool IsRunning() const { return reader_.IsRunning(); }
+
+private:
+    void BuildLayout();
+    void OnModeButton(ModeIndicator which);
+    void OnLevelSlider(int position);
+    void Send(const std::string& command);
+
+    // StatusDisplay: where the readers write.
+    void ClearModeIndicators() override;
+    void LightModeIndicator(ModeIndicator which) override;
+    void ShowLamp(LampField which, LampLook look) override;
+    void ShowValue(ValueField which, const std::string& text) override;
+    void ShowHours(HourField which, const std::string& text) override;
+    int SliderPosition() const override;
+    void MoveSlider(int position) override;
+    void SetSliderTickInterval(int interval) override;
+    void ShowLevelLabel(const std::string& text) override;
+    void PostStatusTexts() override;
+
+    CQtCommandTarget target_;
+    CStatusRequest* request_ = nullptr;
+    CommandTarget* mainWindow_ = nullptr;
+    CStatusReader reader_;
+    // A slider moved by a reply is not an operator's move and sends nothing.
+    bool movingSlider_ = false;
+
+    std::array<CPictureButton*, 4> modeButtons_{};  // OFF, STANDBY, TEST, RUN
+    std::array<CTextPanel*, 5> values_{};           // in ValueField order
+    std::array<CLampIndicator*, 2> lamps_{};        // key switch, interlock
+    std::array<QLabel*, 4> hours_{};                // in HourField order
+    QLabel* levelLabel_ = nullptr;
+    QSlider* slider_ = nullptr;
+};
+
+}  // namespace korva
