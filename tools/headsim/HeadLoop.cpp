@@ -1,0 +1,134 @@
+#include "tools/headsim/HeadLoop.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace korva::headsim {
+
+namespace {
+
+double MonotonicSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+long long LocalCivilSeconds() {
+    time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return static_cast<long long>(now) + local.tm_gmtoff;
+}
+
+}  // namespace
+
+void LineAssembler::Feed(const char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        char c = bytes[i];
+        if (c == '\r') {
+            if (!discarding_ && !partial_.empty()) lines_.push_back(partial_);
+            partial_.clear();
+            discarding_ = false;
+        } else if (c == '\n' && partial_.empty()) {
+            continue;
+        } else if (!discarding_) {
+            partial_ += c;
+            if (partial_.size() > kMaxLine) {
+                partial_.clear();
+                discarding_ = true;
+            }
+        }
+    }
+}
+
+bool LineAssembler::Take(std::string& line) {
+    if (lines_.empty()) return false;
+    line = lines_.front();
+    lines_.erase(lines_.begin());
+    return true;
+}
+
+HeadLoop::HeadLoop(const HeadOptions& options, PseudoTerminal& line, TrafficLog& log)
+    : options_(options),
+      line_(line),
+      log_(log),
+      simulator_(options, Moment{0, LocalCivilSeconds()}),
+      startedAt_(MonotonicSeconds()) {}
+
+Moment HeadLoop::Now() const {
+    return Moment{MonotonicSeconds() - startedAt_, LocalCivilSeconds()};
+}
+
+void HeadLoop::Send(const std::string& line) {
+    log_.Write("TX", line);
+    output_ += line;
+    output_ += options_.crlf ? "\r\n" : "\r";
+}
+
+void HeadLoop::WriteOut() {
+    while (!output_.empty()) {
+        ssize_t n = ::write(line_.MasterFd(), output_.data(), output_.size());
+        if (n > 0) {
+            output_.erase(0, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EIO) Hangup();
+        return;  // EAGAIN: the rest goes when the line has room again
+    }
+}
+
+void HeadLoop::Hangup() {
+    if (peerPresent_) log_.Write("--", "line closed by the other side");
+    peerPresent_ = false;
+    output_.clear();
+    line_.Flush();
+}
+
+void HeadLoop::Run(const std::atomic<bool>& stop) {
+    char buffer[512];
+    while (!stop.load()) {
+        pollfd p{line_.MasterFd(), POLLIN, 0};
+        if (!output_.empty()) p.events |= POLLOUT;
+        int ready = ::poll(&p, 1, 50);
+        if (ready < 0 && errno != EINTR) break;
+        if (stop.load()) break;
+
+        bool hungUp = ready > 0 && (p.revents & POLLHUP) != 0 && (p.revents & POLLIN) == 0;
+        if (ready > 0 && (p.revents & POLLIN) != 0) {
+            ssize_t n = ::read(line_.MasterFd(), buffer, sizeof buffer);
+            if (n > 0) {
+                assembler_.Feed(buffer, static_cast<size_t>(n));
+            } else if (n < 0 && errno == EIO) {
+                hungUp = true;
+            }
+        }
+        if (hungUp) {
+            Hangup();
+            // With no slave open the master reports HUP at once on every poll; sleep instead
+            // of spinning until the panel opens the line again.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } else if (!peerPresent_) {
+            log_.Write("--", "line opened by the other side");
+            peerPresent_ = true;
+        }
+
+        Moment now = Now();
+        std::string received;
+        while (assembler_.Take(received)) {
+            log_.Write("RX", received);
+            for (const std::string& reply : simulator_.OnLine(received, now)) Send(reply);
+        }
+        // Lines the head sends by itself reach nobody while the line is closed.
+        for (const std::string& unasked : simulator_.Poll(now)) {
+            if (peerPresent_) Send(unasked);
+        }
+        if (peerPresent_) WriteOut();
+    }
+}
+
+}  // namespace korva::headsim

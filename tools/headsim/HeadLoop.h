@@ -1,0 +1,55 @@
+#pragma once
+// The head's main loop: reads the line, cuts it into commands at carriage returns, lets the
+// simulator answer, and writes replies and unasked lines back. Survives the panel closing and
+// reopening the line: while nobody holds the slave it keeps the master and waits.
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "tools/headsim/HeadSimulator.h"
+#include "tools/headsim/PseudoTerminal.h"
+#include "tools/headsim/TrafficLog.h"
+
+namespace korva::headsim {
+
+// Received bytes to lines: a carriage return ends a line, empty lines are skipped, a line feed
+// at the start of a line (a terminal's CR LF) is dropped, and a line longer than the limit is
+// thrown away whole rather than growing without bound.
+class LineAssembler {
+public:
+    static constexpr size_t kMaxLine = 4096;
+    // Appends the bytes; returns true and one line per call while complete lines are waiting.
+    void Feed(const char* bytes, size_t count);
+    bool Take(std::string& line);
+
+private:
+    std::string partial_;
+    bool discarding_ = false;
+    std::string ready_;
+    std::vector<std::string> lines_;
+};
+
+class HeadLoop {
+public:
+    HeadLoop(const HeadOptions& options, PseudoTerminal& line, TrafficLog& log);
+    // Runs until `stop` becomes true.
+    void Run(const std::atomic<bool>& stop);
+
+private:
+    Moment Now() const;
+    void Send(const std::string& line);
+    void WriteOut();
+    void Hangup();
+
+    const HeadOptions& options_;
+    PseudoTerminal& line_;
+    TrafficLog& log_;
+    HeadSimulator simulator_;
+    LineAssembler assembler_;
+    std::string output_;
+    bool peerPresent_ = false;
+    double startedAt_ = 0;
+};
+
+}  // namespace korva::headsim

@@ -1,0 +1,59 @@
+#pragma once
+// What the simulated head is told on its command line: its identity, how it treats checksums,
+// and which faults to inject. Parsed without any library so the head stays plain C++.
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace korva::headsim {
+
+enum class ChecksumPolicy {
+    Negotiable,  // "?CHK" -> "?CHK- ACK"; the panel may switch checksums on with "!CHK+"
+    Refused,     // "?CHK" -> "?CHK- ERR"; the line stays unchecked
+    Required,    // the head starts in checksum mode and refuses unchecked lines with "ERR"
+};
+
+// Fault sources in the order the head reports them.
+constexpr int kFaultSources = 5;
+extern const char* const kFaultSourceCodes[kFaultSources];  // "DI", "TE", "NL", "HS", "RT"
+
+struct HeadOptions {
+    ChecksumPolicy checksums = ChecksumPolicy::Negotiable;
+    std::string laserVersion = "4.2";
+    std::string hardwareCode = "100";
+    std::string hardwareRevision = "0503";
+    std::string startMode = "OF";
+    bool keyOn = true;
+    bool interlockOn = true;
+    bool requireRemote = false;
+    bool statError = false;
+
+    std::string linkPath;
+    std::string logPath;
+    bool crlf = false;
+
+    bool silent = false;
+    double silentAfter = -1;  // seconds; -1: not set
+    double silentFor = -1;    // seconds; -1: for ever
+    bool refuseAll = false;
+    std::array<unsigned, kFaultSources> faults{};
+    bool warning = false;
+    bool unaskedErrors = false;
+    double errorPeriod = 5;
+    double errorOutputAfter = -1;
+    double timerEventAfter = -1;
+    int timerEventNumber = 1;
+    double clockLinesEvery = -1;
+
+    bool help = false;
+};
+
+// Reads the arguments (without the program name). False with a message on the first bad one.
+bool ParseHeadOptions(const std::vector<std::string>& args, HeadOptions& options,
+                      std::string& error);
+
+// The --help text: every option and every reply layout, with an example line each.
+std::string HeadHelpText();
+
+}  // namespace korva::headsim

@@ -1,0 +1,56 @@
+#pragma once
+// The simulated head's behaviour without any I/O: one received line in, the reply lines out;
+// and, as time passes, the lines the head sends on its own. The pty loop feeds it; tests drive
+// it directly with made-up moments.
+
+#include <string>
+#include <vector>
+
+#include "tools/headsim/HeadOptions.h"
+#include "tools/headsim/HeadState.h"
+
+namespace korva::headsim {
+
+// A point in time as the head sees it: seconds since the head was switched on (monotonic), and
+// the PC's local wall clock in civil seconds (see CivilTime.h).
+struct Moment {
+    double elapsed = 0;
+    long long civil = 0;
+};
+
+class HeadSimulator {
+public:
+    HeadSimulator(const HeadOptions& options, const Moment& start);
+
+    // One received line, without its carriage return. Returns the reply lines, also without.
+    std::vector<std::string> OnLine(const std::string& line, const Moment& now);
+    // Lines the head sends unasked by now (error reports, error outputs, time switch events,
+    // clock lines). Call it often; each event is sent once.
+    std::vector<std::string> Poll(const Moment& now);
+
+    bool IsSilent(double elapsed) const;
+    const HeadState& State() const { return state_; }
+    long long HeadClock(const Moment& now) const { return now.civil + state_.clockOffset; }
+
+private:
+    std::vector<std::string> Answer(const std::string& command, const Moment& now);
+    std::string Query(const std::string& word, const std::string& args, const Moment& now);
+    std::string Write(const std::string& command, const std::string& word, const std::string& args,
+                      const Moment& now);
+    bool WindowEdge(const std::string& word, const std::string& args);
+    void AdvanceHours(double elapsed);
+    std::string FireTimer(int index);
+    void FireDueTimers(long long headClock, std::vector<std::string>& out);
+    void SetClock(long long headClock, const Moment& now);
+
+    HeadOptions options_;
+    HeadState state_;
+    double hoursUpdatedAt_ = 0;
+    double nextErrorReportAt_ = 0;
+    double nextClockLinesAt_ = 0;
+    bool errorOutputSent_ = false;
+    bool timerEventSent_ = false;
+    long long lastTimerCheck_ = 0;
+};
+
+}  // namespace korva::headsim
