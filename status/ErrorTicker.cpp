@@ -1,0 +1,178 @@
+#include "status/ErrorTicker.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <cctype>
+
+#include "link/SafeMid.h"
+#include "status/TickerGeometry.h"
+#include "widgets/Colors.h"
+
+namespace korva {
+namespace {
+
+// Background numbers of the ticker's palette.
+constexpr int kFaultBackground = 0;
+constexpr int kWarningBackground = 1;
+constexpr int kNoErrorBackground = 2;
+
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Draws one piece of the band on an opaque background; returns its width.
+int DrawPiece(QPainter& painter, int x, int y, const QString& text, const QColor& color,
+              const QColor& background) {
+    const QFontMetrics metrics(painter.font());
+    const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
+    painter.fillRect(box, background);
+    painter.setPen(color);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    return box.width();
+}
+
+}  // namespace
+
+CErrorTicker::CErrorTicker(QWidget* parent) : CTextPanel(parent) {
+    scrollTimer_.setInterval(kTickerPeriodMs);
+    connect(&scrollTimer_, &QTimer::timeout, this, &CErrorTicker::OnScrollTimer);
+}
+
+void CErrorTicker::OnErrorAnswer(const std::string& text) {
+    const long start = Find(text, "?ERROR");
+    if (start >= 0) {
+        const long mark = Find(text, "W", start);
+        if (mark >= 0) {
+            std::string pair = SafeMid(text, mark, 2);
+            for (char& c : pair) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            warning_ = pair == "wy";
+        }
+    }
+    int background = warning_ ? kWarningBackground : kFaultBackground;
+    if (start >= 0 && Find(text, "NE", start) >= 0) background = kNoErrorBackground;
+    SelectColors(TextColorIndex(), background);
+
+    // The collected set takes in every fault; the displayed one only follows the faults it
+    // already shows, so that a fault that goes away mid-pass turns white instead of vanishing.
+    collected_.Read(text, false);
+    displayed_.Read(text, false);
+    UpdateAccessibleName();
+
+    if (running_ || !allowed_) return;
+    scrollTimer_.start();
+    NextPass();
+    running_ = true;
+    UpdateAccessibleName();
+    update();
+}
+
+void CErrorTicker::NextPass() {
+    displayed_.Reset();
+    displayed_.CopyFrom(collected_);
+    collected_.Reset();
+    tickerText_ = displayed_.Summary();
+    UpdateAccessibleName();
+}
+
+void CErrorTicker::StopTicker() {
+    displayed_.Reset();
+    collected_.Reset();
+    scrollTimer_.stop();
+    running_ = false;
+    warning_ = false;
+    scrollOffset_ = 0;
+    tickerText_.clear();
+    UpdateAccessibleName();
+    update();
+}
+
+void CErrorTicker::OnScrollTimer() {
+    if (!running_) return;
+    scrollOffset_ += kTickerStep;
+    // Checked here as well as when painting, so that a hidden ticker still changes passes.
+    EndPassIfOver();
+    update();
+}
+
+int CErrorTicker::TickerTextWidth() const {
+    return QFontMetrics(font()).horizontalAdvance(Latin1(tickerText_));
+}
+
+void CErrorTicker::EndPassIfOver() {
+    if (!TickerPassIsOver(TickerTextWidth(), width(), scrollOffset_)) return;
+    NextPass();
+    scrollOffset_ = 0;
+}
+
+void CErrorTicker::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setFont(font());
+    if (running_) {
+        DrawTicker(painter);
+    } else {
+        PaintPlain(painter);
+    }
+}
+
+void CErrorTicker::DrawTicker(QPainter& painter) {
+    const QColor background = CurrentBackground();
+    const QRect client = rect();
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(background);
+    painter.drawRect(client.adjusted(0, 0, -1, -1));
+
+    EndPassIfOver();
+    const int textWidth = TickerTextWidth();
+    const int bandHeight = client.height() - 2;
+    if (textWidth <= 0 || bandHeight <= 0) return;
+
+    QPixmap band(textWidth, bandHeight);
+    band.fill(background);
+    {
+        QPainter bandPainter(&band);
+        bandPainter.setFont(font());
+        DrawSources(bandPainter, QPoint(0, 2), background);
+    }
+
+    const TickerCopy copy = TickerCopyFor(client, textWidth, scrollOffset_);
+    if (copy.clip.isEmpty()) return;
+    painter.setClipRect(copy.clip);
+    painter.drawPixmap(copy.target, band, QRect(copy.sourceX, 0, copy.width, bandHeight));
+    painter.setClipping(false);
+}
+
+int CErrorTicker::DrawSources(QPainter& painter, QPoint origin, const QColor& background) const {
+    int x = origin.x();
+    const int y = origin.y();
+    const QFontMetrics metrics(painter.font());
+    for (const ErrorSource& source : displayed_.Sources()) {
+        if (!source.HasListed()) continue;
+        const QColor active = FromColorRef(source.activeColor);
+        const QColor cleared = FromColorRef(source.clearedColor);
+        x += DrawPiece(painter, x, y, Latin1(source.name), active, background);
+        for (const FaultEntry& entry : source.entries) {
+            if (!entry.Listed()) continue;
+            x += DrawPiece(painter, x, y, " " + Latin1(entry.text) + ",",
+                           entry.active ? active : cleared, background);
+        }
+        // Two spaces over the last comma separate this part from the next.
+        x -= metrics.horizontalAdvance(QStringLiteral(","));
+        x += DrawPiece(painter, x, y, QStringLiteral("  "), active, background);
+    }
+    return x;
+}
+
+void CErrorTicker::UpdateAccessibleName() {
+    if (running_) {
+        setAccessibleName(Latin1(tickerText_).simplified());
+        static const char* const kStates[] = {"fault", "warning", "no error"};
+        setAccessibleDescription(QString::fromLatin1(kStates[BackgroundIndex()]));
+    } else {
+        setAccessibleName(Text());
+        setAccessibleDescription(QString());
+    }
+}
+
+}  // namespace korva

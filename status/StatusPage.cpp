@@ -1,0 +1,281 @@
+#include "status/StatusPage.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "link/DeviceVersion.h"
+#include "link/Notifications.h"
+#include "link/StatusRequest.h"
+#include "res/Resources.h"
+#include "status/LampIndicator.h"
+#include "widgets/Colors.h"
+#include "widgets/PictureButton.h"
+#include "widgets/TextPanel.h"
+
+namespace korva {
+namespace {
+
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct ModeButtonInfo {
+    const char* controlId;
+    const char* label;
+};
+// In ModeIndicator order.
+const ModeButtonInfo kModeButtons[] = {
+    {"1011", "OFF"}, {"1173", "STANDBY"}, {"1013", "TEST"}, {"1174", "RUN"}};
+
+struct FieldInfo {
+    const char* controlId;
+    const char* label;
+};
+// In ValueField order: power, NLO, diode temperature, diode current, heat sink.
+const FieldInfo kValueFields[] = {{"1023", "Power:"},
+                                  {"1026", "NLO:"},
+                                  {"1028", "Temp. Diode:"},
+                                  {"1027", "Current Diode:"},
+                                  {"1022", "Heat Sink:"}};
+// The order the page shows them in.
+const ValueField kValueRows[] = {ValueField::Power, ValueField::DiodeCurrent,
+                                 ValueField::DiodeTemperature, ValueField::HeatSink,
+                                 ValueField::NloTemperature};
+// In LampField order.
+const FieldInfo kLamps[] = {{"1024", "Key:"}, {"1025", "Interlock:"}};
+// In HourField order.
+const FieldInfo kHours[] = {
+    {"1030", "General:"}, {"1031", "Standby:"}, {"1032", "Laser:"}, {"1033", "Power:"}};
+
+const char kDegreesCelsius[] =
+    " \xB0"
+    "C";
+
+QString AccessibleLabel(const char* label) {
+    QString text = QString::fromLatin1(label);
+    text.chop(1);  // the colon
+    return text;
+}
+
+}  // namespace
+
+CStatusPage::CStatusPage(QWidget* parent)
+    : QWidget(parent), target_(this, [this](int id) { OnCommand(id); }), reader_(*this) {
+    setObjectName(QStringLiteral("101"));
+    InitResources();
+    BuildLayout();
+
+    slider_->setRange(0, 100);
+    MoveSlider(0);
+    slider_->setTickInterval(10);
+    levelLabel_->setText(QStringLiteral("0%"));
+    setWindowTitle(QStringLiteral("Laserstatus"));
+
+    for (CTextPanel* panel : values_) {
+        panel->SetPalette(Qt::black, Qt::black, colors::Orange(), colors::ButtonFace(),
+                          colors::Green());
+        panel->SelectColors(0, 1);
+        panel->format = CTextPanel::kLeftCentred;
+        panel->framed = false;
+        panel->SetScrolling(false, 50);
+    }
+    ShowValue(ValueField::Power, "0 W");
+    ShowValue(ValueField::DiodeCurrent, "0 A");
+    ShowValue(ValueField::DiodeTemperature, std::string("0") + kDegreesCelsius);
+    ShowValue(ValueField::HeatSink, std::string("0") + kDegreesCelsius);
+    ShowValue(ValueField::NloTemperature, std::string("0") + kDegreesCelsius);
+
+    // Replies are told from operator moves by this name, as elsewhere in the panel.
+    slider_->setWindowTitle(QStringLiteral("RunSlider"));
+
+    for (CPictureButton* button : modeButtons_) {
+        button->LoadPicture(QStringLiteral(":/bitmaps/159.png"), 0, QColor(254, 254, 254));
+        button->LoadPicture(QStringLiteral(":/bitmaps/158.png"), 1, QColor(255, 255, 255));
+        button->LoadPicture(QStringLiteral(":/bitmaps/160.png"), 2, QColor(254, 254, 254));
+    }
+    for (QLabel* hours : hours_) hours->setText(QStringLiteral("n.a."));
+
+    reader_.ShowNoData();
+}
+
+void CStatusPage::BuildLayout() {
+    auto* modeGroup = new QGroupBox(QStringLiteral("Operation Mode"), this);
+    auto* modeLayout = new QGridLayout(modeGroup);
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new CPictureButton(modeGroup);
+        button->setObjectName(QString::fromLatin1(kModeButtons[i].controlId));
+        button->setProperty("controlId", QString::fromLatin1(kModeButtons[i].controlId).toInt());
+        button->SetModeText(QString::fromLatin1(kModeButtons[i].label));
+        // 19 x 15 dialog units in the panel's dialog font.
+        button->setFixedSize(29, 24);
+        modeButtons_[i] = button;
+        const auto which = static_cast<ModeIndicator>(i);
+        connect(button, &CPictureButton::clicked, this, [this, which] { OnModeButton(which); });
+        modeLayout->addWidget(button, i, 0);
+        modeLayout->addWidget(new QLabel(QString::fromLatin1(kModeButtons[i].label), modeGroup), i,
+                              1);
+    }
+    levelLabel_ = new QLabel(modeGroup);
+    levelLabel_->setObjectName(QStringLiteral("1029"));
+    levelLabel_->setProperty("controlId", 1029);
+    slider_ = new QSlider(Qt::Horizontal, modeGroup);
+    slider_->setObjectName(QStringLiteral("1010"));
+    slider_->setProperty("controlId", 1010);
+    slider_->setAccessibleName(QStringLiteral("RUN level"));
+    slider_->setTickPosition(QSlider::TicksBelow);
+    slider_->setSingleStep(1);
+    slider_->setPageStep(10);
+    connect(slider_, &QSlider::valueChanged, this, [this](int position) {
+        if (!movingSlider_) OnLevelSlider(position);
+    });
+    modeLayout->addWidget(levelLabel_, 4, 0, 1, 2);
+    modeLayout->addWidget(slider_, 5, 0, 1, 2);
+    modeLayout->setRowStretch(6, 1);
+
+    auto* statusGroup = new QGroupBox(QStringLiteral("Laserstatus"), this);
+    auto* statusLayout = new QGridLayout(statusGroup);
+    int row = 0;
+    for (ValueField field : kValueRows) {
+        const FieldInfo& info = kValueFields[static_cast<int>(field)];
+        auto* panel = new CTextPanel(statusGroup);
+        panel->setObjectName(QString::fromLatin1(info.controlId));
+        panel->setProperty("controlId", QString::fromLatin1(info.controlId).toInt());
+        panel->setAccessibleDescription(AccessibleLabel(info.label));
+        panel->setMinimumSize(80, 20);
+        values_[static_cast<int>(field)] = panel;
+        statusLayout->addWidget(new QLabel(QString::fromLatin1(info.label), statusGroup), row, 0);
+        statusLayout->addWidget(panel, row, 1);
+        ++row;
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* lamp = new CLampIndicator(statusGroup);
+        lamp->setObjectName(QString::fromLatin1(kLamps[i].controlId));
+        lamp->setProperty("controlId", QString::fromLatin1(kLamps[i].controlId).toInt());
+        lamp->setAccessibleDescription(AccessibleLabel(kLamps[i].label));
+        lamp->setMinimumSize(80, 20);
+        lamps_[i] = lamp;
+        statusLayout->addWidget(new QLabel(QString::fromLatin1(kLamps[i].label), statusGroup), row,
+                                0);
+        statusLayout->addWidget(lamp, row, 1);
+        ++row;
+    }
+
+    auto* hoursGroup = new QGroupBox(QStringLiteral("Operation Hours"), this);
+    auto* hoursLayout = new QGridLayout(hoursGroup);
+    for (int i = 0; i < 4; ++i) {
+        auto* hours = new QLabel(hoursGroup);
+        hours->setObjectName(QString::fromLatin1(kHours[i].controlId));
+        hours->setProperty("controlId", QString::fromLatin1(kHours[i].controlId).toInt());
+        hours_[i] = hours;
+        auto* label = new QLabel(QString::fromLatin1(kHours[i].label), hoursGroup);
+        label->setBuddy(hours);
+        hoursLayout->addWidget(label, i, 0);
+        hoursLayout->addWidget(hours, i, 1);
+    }
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(statusGroup);
+    right->addWidget(hoursGroup);
+    auto* page = new QHBoxLayout(this);
+    page->addWidget(modeGroup);
+    page->addLayout(right, 1);
+}
+
+void CStatusPage::OnCommand(int id) {
+    if (id != notify::kReplyReady || !request_) return;
+    reader_.OnReply(request_->ReplyText());
+}
+
+void CStatusPage::OnModeButton(ModeIndicator which) {
+    if (!request_) return;
+    switch (which) {
+        case ModeIndicator::Off:
+            Send("!OFF");
+            break;
+        // The panel's STANDBY is the head's sleep, its TEST the head's standby.
+        case ModeIndicator::Standby:
+            Send("!SLEEP");
+            break;
+        case ModeIndicator::Test:
+            Send("!STBY");
+            break;
+        case ModeIndicator::Run:
+            Send("!RUN " + std::to_string(slider_->value()));
+            reader_.SetRunning(true);
+            break;
+    }
+}
+
+void CStatusPage::OnLevelSlider(int position) {
+    levelLabel_->setText(QString::number(position) + QLatin1Char('%'));
+    if (!request_) return;
+    const std::string command =
+        LevelSliderCommand(position, reader_.IsRunning(), DeviceVersion::Current().laserVersion);
+    if (!command.empty()) Send(command);
+}
+
+void CStatusPage::Send(const std::string& command) {
+    if (request_) request_->SetCommand(command);
+}
+
+void CStatusPage::ClearModeIndicators() {
+    for (CPictureButton* button : modeButtons_) button->SetState(0);
+}
+
+void CStatusPage::LightModeIndicator(ModeIndicator which) {
+    modeButtons_[static_cast<int>(which)]->SetState(2);
+}
+
+void CStatusPage::ShowLamp(LampField which, LampLook look) {
+    CLampIndicator* lamp = lamps_[static_cast<int>(which)];
+    switch (look) {
+        case LampLook::On:
+            lamp->SetLamp(false, true, colors::Green());
+            lamp->SetText(QStringLiteral("ON"), Qt::black);
+            break;
+        case LampLook::Off:
+            lamp->SetLamp(false, true, colors::Red());
+            lamp->SetText(QStringLiteral("OFF"), Qt::black);
+            break;
+        case LampLook::NoData:
+            // Shows at the lamp's next repaint; its text stays.
+            lamp->SetLamp(false, false, colors::ButtonFace());
+            break;
+    }
+}
+
+void CStatusPage::ShowValue(ValueField which, const std::string& text) {
+    values_[static_cast<int>(which)]->SetText(Latin1(text));
+}
+
+void CStatusPage::ShowHours(HourField which, const std::string& text) {
+    hours_[static_cast<int>(which)]->setText(Latin1(text));
+}
+
+int CStatusPage::SliderPosition() const {
+    return slider_->value();
+}
+
+void CStatusPage::MoveSlider(int position) {
+    movingSlider_ = true;
+    slider_->setValue(position);
+    movingSlider_ = false;
+}
+
+void CStatusPage::SetSliderTickInterval(int interval) {
+    slider_->setTickInterval(interval);
+}
+
+void CStatusPage::ShowLevelLabel(const std::string& text) {
+    levelLabel_->setText(Latin1(text));
+}
+
+void CStatusPage::PostStatusTexts() {
+    if (mainWindow_) mainWindow_->PostCommand(notify::kStatusTexts);
+}
+
+}  // namespace korva
