@@ -13,11 +13,21 @@ inline QColor FromColorRef(std::uint32_t bgr) {
 }
 
 namespace colors {
-inline QColor Green() { return QColor(0, 170, 0); }       // no error, online
-inline QColor Orange() { return QColor(255, 100, 0); }    // fault, not connected
-inline QColor OliveYellow() { return QColor(200, 200, 0); }  // warning, adjusting
-inline QColor Red() { return QColor(255, 0, 0); }
-inline QColor ButtonFace() { return QPalette().color(QPalette::Button); }
+inline QColor Green() {
+    return QColor(0, 170, 0);
+}  // no error, online
+inline QColor Orange() {
+    return QColor(255, 100, 0);
+}  // fault, not connected
+inline QColor OliveYellow() {
+    return QColor(200, 200, 0);
+}  // warning, adjusting
+inline QColor Red() {
+    return QColor(255, 0, 0);
+}
+inline QColor ButtonFace() {
+    return QPalette().color(QPalette::Button);
+}
 }  // namespace colors
 
 }  // namespace korva

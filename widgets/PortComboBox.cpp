@@ -1,0 +1,56 @@
+#include "widgets/PortComboBox.h"
+
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include "widgets/SerialDevices.h"
+
+namespace korva {
+
+CPortComboBox::CPortComboBox(QWidget* parent) : QComboBox(parent) {
+    setObjectName("1002");
+    setEditable(true);
+    // A typed name is a choice, not a new list entry.
+    setInsertPolicy(QComboBox::NoInsert);
+    setAccessibleName("COM-Port");
+    RefreshPorts();
+    connect(this, &QComboBox::activated, this, [this](int) { emit portChosen(); });
+}
+
+void CPortComboBox::SetDeviceRoot(const std::string& devRoot) {
+    devRoot_ = devRoot;
+    RefreshPorts();
+}
+
+void CPortComboBox::RefreshPorts() {
+    const QString typed = currentText();
+    const QSignalBlocker quiet(this);
+    clear();
+    for (int n = 1; n <= 8; ++n) addItem(QString("COM%1").arg(n));
+    for (const std::string& device : ListSerialDevices(devRoot_))
+        addItem(QString::fromLocal8Bit(device.c_str()));
+    setCurrentIndex(findText(typed));
+    setEditText(typed);
+}
+
+void CPortComboBox::showPopup() {
+    RefreshPorts();
+    QComboBox::showPopup();
+}
+
+void CPortComboBox::wheelEvent(QWheelEvent* event) {
+    // Swallowed: the port changes only on purpose.
+    event->accept();
+}
+
+void CPortComboBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Consumed here, so neither the edit field nor the dialog's default button sees it.
+        event->accept();
+        emit portChosen();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+}  // namespace korva
