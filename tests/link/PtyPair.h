@@ -58,6 +58,14 @@ public:
         return ::write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     }
 
+    // What the head sends, returning once the slave side holds it: the tty layer hands bytes
+    // across asynchronously, and a test that ticks the link must know the bytes are there.
+    bool Deliver(const std::string& bytes) const {
+        if (!Send(bytes)) return false;
+        pollfd ready{observer_, POLLIN, 0};
+        return ::poll(&ready, 1, 2000) == 1 && (ready.revents & POLLIN) != 0;
+    }
+
     // Everything the panel has written so far. The tty layer hands bytes across asynchronously,
     // so wait up to `firstMs` for something to arrive, then gather until the line stays quiet.
     std::string Received(int firstMs = 500, int quietMs = 30) const {
