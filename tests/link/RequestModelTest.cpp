@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -265,32 +266,38 @@ TEST(RequestList, BroadcastsAndResetsReachEveryRequestInRegistrationOrder) {
     EXPECT_TRUE(Drain(list).empty()) << "a cleared list serves no request, active or not";
 }
 
-// A reply handler that is told synchronously may reshape the registration; the broadcast in
-// progress must neither crash nor skip the requests it had started with.
-class ClearingRequest : public ProbeRequest {
+// A reply handler that is told synchronously may reshape the registration (here: clear the list
+// and register a new set, which moves the list's storage); the broadcast in progress must neither
+// touch freed nodes nor skip the requests it had started with, nor reach the new ones.
+class ReshapingRequest : public ProbeRequest {
 public:
-    ClearingRequest(CRequestList& list, std::vector<std::string>* log)
-        : ProbeRequest("X", log), list_(list) {}
+    ReshapingRequest(CRequestList& list, std::list<ProbeRequest>& newSet,
+                     std::vector<std::string>* log)
+        : ProbeRequest("X", log), list_(list), newSet_(newSet) {}
     void OnReply(const std::string& line) override {
         ProbeRequest::OnReply(line);
         list_.ClearAll();
+        for (ProbeRequest& request : newSet_) list_.Register(&request);
     }
 
 private:
     CRequestList& list_;
+    std::list<ProbeRequest>& newSet_;
 };
 
-TEST(RequestList, BroadcastSurvivesAHandlerThatClearsTheList) {
+TEST(RequestList, BroadcastSurvivesAHandlerThatReshapesTheList) {
     std::vector<std::string> log;
+    std::list<ProbeRequest> newSet;
+    for (int i = 0; i < 16; ++i) newSet.emplace_back("N", &log);
     CRequestList list;
-    ClearingRequest clearing(list, &log);
+    ReshapingRequest reshaping(list, newSet, &log);
     ProbeRequest after("B", &log);
-    list.Register(&clearing);
+    list.Register(&reshaping);
     list.Register(&after);
 
     list.BroadcastReply("L");
     EXPECT_EQ(log, (std::vector<std::string>{"X: reply L", "X: reset", "B: reset", "B: reply L"}));
-    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Count(), 16);
 }
 
 }  // namespace
