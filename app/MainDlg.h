@@ -1,0 +1,141 @@
+#pragma once
+// The program's only top-level window: page host, COM-Port box, Exit button, the three status
+// lines and the menu, around the connection sequence that talks to the head. It routes the
+// notifications of requests and pages and turns the sequence's wishes into what is on screen.
+
+#include <QDialog>
+#include <QTimer>
+#include <array>
+#include <string>
+
+#include "app/ConnectionSequence.h"
+#include "app/ConnectionView.h"
+#include "platform/QtCommandTarget.h"
+
+class QAction;
+class QGroupBox;
+class QMenuBar;
+class QPushButton;
+
+namespace korva {
+
+class CAboutDlg;
+class CErrorHistoryDlg;
+class CMessagesDlg;
+class CPageTabCtrl;
+class CPortComboBox;
+class CStartlogoPage;
+class CStatusPage;
+class CBeamModePage;
+class CTextPanel;
+class CErrorTicker;
+class TerminalSeam;
+
+class CMainDlg : public QDialog, private ConnectionView, private TimerHost {
+    Q_OBJECT
+public:
+    explicit CMainDlg(QWidget* parent = nullptr);
+    ~CMainDlg() override;
+
+    // Builds the pages and status lines, reads the stored port and starts the first connection
+    // attempt. Separate from construction so that a caller can plug in the terminal page first.
+    void Initialise();
+    void SetTerminal(TerminalSeam* terminal) { terminal_ = terminal; }
+
+    // Notification commands from requests, pages and the remote link.
+    void OnCommand(int id);
+    CommandTarget* Target() { return &target_; }
+
+    // Menu commands, also for tests.
+    void OnPortChoice();
+    void OnExit();
+    void OnAbout();
+    void OnMessages();
+
+    CConnectionSequence& Sequence() { return sequence_; }
+    CPageTabCtrl* Tabs() const { return tabs_; }
+    CPortComboBox* PortBox() const { return portBox_; }
+    CTextPanel* LaserStatusLine() const { return laserLine_; }
+    CTextPanel* BeamModeLine() const { return beamLine_; }
+    CTextPanel* TickerLine() const;
+    CMessagesDlg* Messages() const { return messages_; }
+    CErrorHistoryDlg* ErrorHistory() const { return history_; }
+    CAboutDlg* About() const { return about_; }
+    QAction* NormalAction() const { return normalAction_; }
+    QAction* TerminalAction() const { return terminalAction_; }
+    bool TimerActive(int id) const;
+    bool HasEnded() const { return ended_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+public slots:
+    // Escape leaves the window open.
+    void reject() override {}
+
+private:
+    void BuildMenu();
+    void BuildControls();
+    void BuildPages();
+    void DoLayout();
+    void OnStatusTexts();
+
+    // ConnectionView
+    void StopTicker() override;
+    void SetTickerAllowed(bool allowed) override;
+    void ShowOnTicker(const std::string& text, int background) override;
+    void OnErrorAnswer(const std::string& text) override;
+    void BlankStatusLines() override;
+    void ShowPage(const std::string& name) override;
+    void StorePortName(const std::string& name) override;
+    void ReportDeviceNotSupported() override;
+    void OnErrorOutput(const std::string& text) override;
+    void ShowErrorHistory() override;
+    void ShowTerminalPage(bool shown) override;
+    void CheckTerminalMenu(bool terminal) override;
+    void OpenTerminalLink(const std::string& portName) override;
+    void CloseTerminalLink() override;
+    bool TerminalLinkConnected() const override;
+    void HideWindow() override;
+    void EndProgram() override;
+
+    // TimerHost
+    void StartTimer(int id, int periodMs) override;
+    void StopTimer(int id) override;
+
+    CQtCommandTarget target_;
+    CConnectionSequence sequence_;
+    std::array<QTimer, 7> timers_;  // by the sequence's timer numbers, 1 to 6
+    bool ended_ = false;
+
+    QMenuBar* menuBar_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QAction* messagesAction_ = nullptr;
+    QAction* normalAction_ = nullptr;
+    QAction* terminalAction_ = nullptr;
+
+    QWidget* client_ = nullptr;
+    CPageTabCtrl* tabs_ = nullptr;
+    QGroupBox* portGroup_ = nullptr;
+    QGroupBox* programGroup_ = nullptr;
+    CPortComboBox* portBox_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    CTextPanel* laserLine_ = nullptr;
+    CTextPanel* beamLine_ = nullptr;
+    CTextPanel* tickerPanel_ = nullptr;
+    CErrorTicker* ticker_ = nullptr;  // the same control as tickerPanel_, when it can tick
+    bool tickerAllowed_ = false;
+
+    CStatusPage* statusPage_ = nullptr;
+    CBeamModePage* beamModePage_ = nullptr;
+    CStartlogoPage* startlogoPage_ = nullptr;
+    TerminalSeam* terminal_ = nullptr;
+
+    CMessagesDlg* messages_ = nullptr;
+    CErrorHistoryDlg* history_ = nullptr;
+    CAboutDlg* about_ = nullptr;
+};
+
+}  // namespace korva
