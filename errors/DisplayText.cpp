@@ -1,0 +1,43 @@
+#include "errors/DisplayText.h"
+
+namespace korva {
+
+namespace {
+// 0x80..0x9F, where Windows-1252 differs from Latin-1.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,  //
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+QChar Decode(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F) return QChar(kHighControls[byte - 0x80]);
+    return QChar(char16_t(byte));
+}
+}  // namespace
+
+QString FromWindows1252(const std::string& text) {
+    QString result;
+    result.reserve(int(text.size()));
+    for (const char c : text) result.append(Decode(static_cast<unsigned char>(c)));
+    return result;
+}
+
+QString ToDisplayText(const std::string& text) {
+    QString result;
+    result.reserve(int(text.size()));
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20) {
+            result.append(QChar(char16_t(0x2400 + byte)));
+        } else if (byte == 0x7F) {
+            result.append(QChar(char16_t(0x2421)));
+        } else {
+            result.append(Decode(byte));
+        }
+    }
+    return result;
+}
+
+}  // namespace korva

@@ -1,0 +1,65 @@
+#include "errors/ErrorHistoryDlg.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "errors/DisplayText.h"
+#include "errors/FaultGrid.h"
+
+namespace korva {
+
+CErrorHistoryDlg::CErrorHistoryDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName("168");
+    setProperty("controlId", 168);
+    setWindowTitle("Error History");
+
+    auto* group = new QGroupBox("Error History", this);
+    grid_ = new CFaultGrid(group);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(grid_);
+
+    auto* caption = new QLabel("number of errors:", this);
+    count_ = new QLabel("0", this);
+    count_->setObjectName("1042");
+    count_->setProperty("controlId", 1042);
+    caption->setBuddy(count_);
+    close_ = new QPushButton("Close", this);
+    close_->setObjectName("1");
+    close_->setProperty("controlId", 1);
+    close_->setDefault(true);
+    // A modeless dialog only hides; the grid and the number go on being updated meanwhile.
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(caption);
+    bottom->addWidget(count_);
+    bottom->addStretch(1);
+    bottom->addWidget(close_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(bottom);
+}
+
+void CErrorHistoryDlg::OnErrorOutput(const std::string& text) {
+    if (!history_.OnErrorOutput(text)) return;
+    const FaultGridMarks& marks = history_.Marks();
+    for (int fault = 0; fault < FaultGridMarks::kFaults; ++fault) {
+        for (int source = 0; source < FaultGridMarks::kSources; ++source) {
+            // Marks only ever add up: the model never clears one, so neither does the grid.
+            if (marks.IsMarked(fault, source) && !grid_->Marks().IsMarked(fault, source)) {
+                grid_->MarkCell(fault, source, true);
+            }
+        }
+    }
+    count_->setText(ToDisplayText(history_.ErrorCount()));
+}
+
+QString CErrorHistoryDlg::ErrorCountText() const {
+    return count_->text();
+}
+
+}  // namespace korva

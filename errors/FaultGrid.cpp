@@ -1,0 +1,93 @@
+#include "errors/FaultGrid.h"
+
+#include <QAccessible>
+#include <QPainter>
+
+#include "errors/FaultGridGeometry.h"
+#include "widgets/Colors.h"
+
+namespace korva {
+
+namespace {
+constexpr std::uint32_t kFrameColor = 0x646464;
+constexpr std::uint32_t kMarkColor = 0x0000FF;  // red
+
+QRect ToQRect(const PixelRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+void Frame(QPainter& painter, const PixelRect& r) {
+    if (r.IsEmpty()) return;
+    painter.drawRect(r.left, r.top, r.Width() - 1, r.Height() - 1);
+}
+}  // namespace
+
+CFaultGrid::CFaultGrid(QWidget* parent) : QWidget(parent) {
+    setObjectName("1050");
+    setProperty("controlId", 1050);
+    setAccessibleName("Error history grid");
+    // The fault columns sit at fixed pixel positions; narrower, the last faults would be cut.
+    setMinimumSize(sizeHint());
+    UpdateDescription();
+}
+
+void CFaultGrid::MarkCell(int fault, int source, bool flag) {
+    if (!marks_.MarkCell(fault, source, flag)) return;
+    UpdateDescription();
+    update();
+}
+
+QSize CFaultGrid::sizeHint() const {
+    return QSize(700, 127);
+}
+
+void CFaultGrid::UpdateDescription() {
+    const QString description = QString::fromStdString(marks_.Describe());
+    if (description == accessibleDescription()) return;
+    setAccessibleDescription(description);
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void CFaultGrid::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const PixelRect client{0, 0, width(), height()};
+    const FaultGridGeometry grid = LayoutFaultGrid(client);
+    const QColor face = colors::ButtonFace();
+    const QColor line = FromColorRef(kFrameColor);
+
+    painter.fillRect(rect(), face);
+    painter.setPen(line);
+    painter.setBrush(Qt::NoBrush);
+    Frame(painter, grid.header);
+    Frame(painter, grid.nameColumn);
+    for (const PixelRect& row : grid.rows) Frame(painter, row);
+
+    painter.setFont(QFont("Arial", 9));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setBackground(face);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    const int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    for (int i = 0; i < 5; ++i) {
+        painter.drawText(ToQRect(grid.nameText[i]), textFlags, kFaultGridRowNames[i]);
+    }
+    painter.drawText(ToQRect(grid.headerText), textFlags, kFaultGridHeader);
+    painter.setBackgroundMode(Qt::TransparentMode);
+
+    painter.setPen(line);
+    painter.setBrush(FromColorRef(kMarkColor));
+    for (int fault = 0; fault < kFaultCount; ++fault) {
+        for (int source = 0; source < kSourceCount; ++source) {
+            if (!marks_.IsMarked(fault, source)) continue;
+            Frame(painter, FaultCellRect(grid, client, fault, source));
+        }
+    }
+
+    painter.setBrush(Qt::NoBrush);
+    for (int k = 0; k < 9; ++k) {
+        const int x = grid.columnEdges[k];
+        painter.drawLine(x, client.top, x, client.bottom - 1);
+    }
+}
+
+}  // namespace korva

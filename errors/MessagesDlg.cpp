@@ -1,0 +1,106 @@
+#include "errors/MessagesDlg.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "errors/DisplayText.h"
+#include "errors/LogStamp.h"
+#include "platform/Clock.h"
+
+namespace korva {
+
+namespace {
+// The window as first laid out; the anchors are measured against this client area.
+constexpr int kClientWidth = 420;
+constexpr int kClientHeight = 300;
+
+void Tag(QWidget* widget, int id) {
+    widget->setObjectName(QString::number(id));
+    widget->setProperty("controlId", id);
+}
+}  // namespace
+
+CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
+    Tag(this, 131);
+    setWindowTitle("Messages");
+    setSizeGripEnabled(true);
+    resize(kClientWidth, kClientHeight);
+
+    group_ = new QGroupBox("Messages", this);
+    Tag(group_, 1007);
+    group_->setGeometry(6, 4, 408, 256);
+
+    // Created after the group box so it stays above it and keeps the mouse.
+    list_ = new QListWidget(this);
+    Tag(list_, 1006);
+    list_->setAccessibleName("Messages");
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list_->setGeometry(14, 22, 392, 230);
+
+    clear_ = new QPushButton("ClearList", this);
+    Tag(clear_, 1008);
+    clear_->setGeometry(84, 268, 80, 24);
+
+    close_ = new QPushButton("Close", this);
+    Tag(close_, 1);
+    close_->setDefault(true);
+    close_->setGeometry(170, 268, 80, 24);
+
+    stopBox_ = new QCheckBox("Stop", this);
+    Tag(stopBox_, 1009);
+    stopBox_->setGeometry(262, 270, 70, 20);
+
+    connect(clear_, &QPushButton::clicked, list_, &QListWidget::clear);
+    // A modeless dialog only hides; the lines stay and go on being written.
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(stopBox_, &QCheckBox::toggled, this, [this](bool checked) { stop_ = checked; });
+
+    AddAnchor(list_, {0, 0}, {100, 100});
+    AddAnchor(group_, {0, 0}, {100, 100});
+    AddAnchor(close_, {50, 100}, kSameAnchor);
+    AddAnchor(clear_, {50, 100}, kSameAnchor);
+    AddAnchor(stopBox_, {50, 100}, kSameAnchor);
+}
+
+void CMessagesDlg::AddAnchor(QWidget* control, AnchorPoint topLeft, AnchorPoint bottomRight) {
+    const QRect g = control->geometry();
+    const PixelRect rect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    layout_.emplace_back(control,
+                         MakeAnchor(rect, topLeft, bottomRight, kClientWidth, kClientHeight));
+}
+
+void CMessagesDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const int w = event->size().width();
+    const int h = event->size().height();
+    for (const auto& [control, item] : layout_) {
+        const PixelRect r = PlaceAnchor(item, w, h);
+        // Below the fixed margins the arithmetic inverts a control; show it collapsed instead.
+        control->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+    }
+}
+
+void CMessagesDlg::Append(const std::string& text) {
+    if (stop_) return;  // dropped, not kept for later
+    while (list_->count() >= kMaxLines) delete list_->takeItem(0);
+    const std::string line = FormatLogStamp(LocalNow()) + text;
+    auto* item = new QListWidgetItem(ToDisplayText(line));
+    item->setData(Qt::UserRole, FromWindows1252(line));
+    list_->addItem(item);
+    list_->setCurrentItem(item);
+    list_->scrollToItem(item);
+}
+
+QStringList CMessagesDlg::Lines() const {
+    QStringList lines;
+    lines.reserve(list_->count());
+    for (int i = 0; i < list_->count(); ++i) lines << list_->item(i)->data(Qt::UserRole).toString();
+    return lines;
+}
+
+}  // namespace korva

@@ -1,0 +1,82 @@
+// The Error History dialog receiving error outputs, on real widgets.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "errors/ErrorHistoryDlg.h"
+#include "errors/FaultGrid.h"
+#include "errors/FaultGridGeometry.h"
+
+namespace korva {
+namespace {
+
+QImage Render(QWidget* widget) {
+    QImage image(widget->size(), QImage::Format_RGB32);
+    widget->render(&image);
+    return image;
+}
+
+// The centre pixel of a cell as the grid draws it.
+QColor CellColour(CFaultGrid* grid, const QImage& image, int fault, int source) {
+    const PixelRect client{0, 0, grid->width(), grid->height()};
+    const PixelRect cell = FaultCellRect(LayoutFaultGrid(client), client, fault, source);
+    return image.pixelColor((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+}
+
+TEST(ErrorHistoryDlgTest, MarksAddUpAcrossOutputs) {
+    CErrorHistoryDlg dlg;
+    dlg.show();
+    CFaultGrid* grid = dlg.Grid();
+    ASSERT_EQ(grid, dlg.findChild<CFaultGrid*>("1050"));
+    auto* count = dlg.findChild<QLabel*>("1042");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), "0");
+
+    dlg.OnErrorOutput("EO12 DI0002 TE0200");
+    EXPECT_EQ(count->text(), "12");
+    dlg.OnErrorOutput("EO1 DI0001");
+    EXPECT_EQ(count->text(), "1");
+    dlg.OnErrorOutput("EO D");  // the head's echo of our request
+    dlg.OnErrorOutput("EO99");  // no space: the number stays
+    EXPECT_EQ(count->text(), "1");
+
+    const QImage image = Render(grid);
+    const QColor red(255, 0, 0);
+    EXPECT_EQ(CellColour(grid, image, 1, 0), red);  // no current, diode
+    EXPECT_EQ(CellColour(grid, image, 8, 1), red);  // too hot, TEC
+    EXPECT_EQ(CellColour(grid, image, 0, 0), red);  // no function, diode
+    EXPECT_NE(CellColour(grid, image, 0, 1), red);
+    EXPECT_NE(CellColour(grid, image, 8, 0), red);
+    EXPECT_EQ(grid->accessibleDescription(), "Diode: no function, no current; TEC: too hot");
+}
+
+TEST(ErrorHistoryDlgTest, NothingReportedDrawsNoMarks) {
+    CErrorHistoryDlg dlg;
+    dlg.show();
+    dlg.OnErrorOutput("EO2 DI0000 TE00G1");
+    const QImage image = Render(dlg.Grid());
+    for (int fault = 0; fault < 9; ++fault) {
+        for (int source = 0; source < 5; ++source) {
+            EXPECT_NE(CellColour(dlg.Grid(), image, fault, source), QColor(255, 0, 0));
+        }
+    }
+    EXPECT_EQ(dlg.Grid()->accessibleDescription(), "No faults reported");
+    EXPECT_EQ(dlg.ErrorCountText(), "2");
+}
+
+TEST(ErrorHistoryDlgTest, CloseHidesAndUpdatesGoOn) {
+    CErrorHistoryDlg dlg;
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "Error History");
+    QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
+    EXPECT_FALSE(dlg.isVisible());
+    dlg.OnErrorOutput("EO3 RT0100");
+    EXPECT_TRUE(dlg.Grid()->Marks().IsMarked(7, 4));
+    EXPECT_EQ(dlg.ErrorCountText(), "3");
+}
+
+}  // namespace
+}  // namespace korva

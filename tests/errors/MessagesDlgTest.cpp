@@ -1,0 +1,131 @@
+// The Messages log as the link and the main window use it, on real widgets.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "errors/MessagesDlg.h"
+#include "platform/Clock.h"
+
+namespace korva {
+namespace {
+
+class MessagesDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetLocalClock([this] { return now; });
+    }
+    void TearDown() override { SetLocalClock(nullptr); }
+
+    template <typename T>
+    T* Control(const char* id) {
+        T* control = dlg.findChild<T*>(id);
+        EXPECT_NE(control, nullptr) << id;
+        return control;
+    }
+
+    LocalTime now{2007, 8, 8, 9, 5, 1};
+    CMessagesDlg dlg;
+};
+
+TEST_F(MessagesDlgTest, StampsEachLineWithTheLocalTime) {
+    dlg.Append("Connect!");
+    now = {2024, 12, 31, 23, 59, 7};
+    dlg.Append("");
+    dlg.Append("Sending:?STAT\r");
+    EXPECT_EQ(dlg.Lines(), (QStringList{"2007-08-08,09:05:01, Connect!", "2024-12-31,23:59:07, ",
+                                        "2024-12-31,23:59:07, Sending:?STAT\r"}));
+    // The carriage return is kept in the line but shown as a symbol, not as a line break.
+    auto* list = Control<QListWidget>("1006");
+    EXPECT_EQ(list->item(2)->text(), QString("2024-12-31,23:59:07, Sending:?STAT") + QChar(0x240D));
+    // The newest line is the selected one, so the list follows it.
+    EXPECT_EQ(list->currentRow(), 2);
+}
+
+TEST_F(MessagesDlgTest, KeepsTheNewest101Lines) {
+    for (int i = 0; i < 150; ++i) dlg.Append("line " + std::to_string(i));
+    const QStringList lines = dlg.Lines();
+    ASSERT_EQ(lines.size(), 101);
+    EXPECT_EQ(lines.front(), "2007-08-08,09:05:01, line 49");
+    EXPECT_EQ(lines.back(), "2007-08-08,09:05:01, line 149");
+    EXPECT_EQ(Control<QListWidget>("1006")->currentRow(), 100);
+}
+
+TEST_F(MessagesDlgTest, StopDropsLinesUntilUnticked) {
+    dlg.show();
+    auto* stop = Control<QCheckBox>("1009");
+    dlg.Append("before");
+    QTest::mouseClick(stop, Qt::LeftButton);
+    ASSERT_TRUE(stop->isChecked());
+    dlg.Append("while stopped");
+    QTest::mouseClick(stop, Qt::LeftButton);
+    dlg.Append("after");
+    EXPECT_EQ(dlg.Lines(),
+              (QStringList{"2007-08-08,09:05:01, before", "2007-08-08,09:05:01, after"}));
+}
+
+TEST_F(MessagesDlgTest, ClearListEmptiesAndCloseHidesKeepingLines) {
+    dlg.show();
+    dlg.Append("one");
+    dlg.Append("two");
+    QTest::mouseClick(Control<QPushButton>("1008"), Qt::LeftButton);
+    EXPECT_TRUE(dlg.Lines().isEmpty());
+
+    dlg.Append("three");
+    QTest::mouseClick(Control<QPushButton>("1"), Qt::LeftButton);
+    EXPECT_FALSE(dlg.isVisible());
+    dlg.Append("written while hidden");
+    EXPECT_EQ(dlg.Lines().size(), 2);
+}
+
+TEST_F(MessagesDlgTest, ControlsFollowTheirAnchorsOnResize) {
+    dlg.show();
+    auto* list = Control<QListWidget>("1006");
+    auto* group = Control<QWidget>("1007");
+    auto* close = Control<QPushButton>("1");
+    auto* clear = Control<QPushButton>("1008");
+    auto* stop = Control<QCheckBox>("1009");
+    const QSize start = dlg.size();
+    const QRect listAt = list->geometry(), groupAt = group->geometry();
+    const QRect closeAt = close->geometry(), clearAt = clear->geometry(), stopAt = stop->geometry();
+
+    dlg.resize(start + QSize(200, 100));
+    QCoreApplication::processEvents();
+    // The list and group box grow by the whole change; the buttons keep their distance from
+    // the bottom edge and the horizontal centre.
+    EXPECT_EQ(list->geometry(), listAt.adjusted(0, 0, 200, 100));
+    EXPECT_EQ(group->geometry(), groupAt.adjusted(0, 0, 200, 100));
+    for (const auto& [widget, at] :
+         {std::pair<QWidget*, QRect>{close, closeAt}, {clear, clearAt}, {stop, stopAt}}) {
+        EXPECT_EQ(widget->geometry(), at.translated(100, 100))
+            << widget->objectName().toStdString();
+    }
+
+    // Shrunk to almost nothing (as when minimised) and back: everything where it was.
+    dlg.resize(1, 1);
+    QCoreApplication::processEvents();
+    EXPECT_GE(list->width(), 0);
+    dlg.resize(start);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->geometry(), listAt);
+    EXPECT_EQ(group->geometry(), groupAt);
+    EXPECT_EQ(close->geometry(), closeAt);
+    EXPECT_EQ(clear->geometry(), clearAt);
+    EXPECT_EQ(stop->geometry(), stopAt);
+}
+
+TEST_F(MessagesDlgTest, IsALogSinkAndShowsHighBytesAsWindows1252) {
+    CLogSink& sink = dlg;
+    sink.Append(
+        "24\xB0"
+        "C \x80");
+    EXPECT_EQ(dlg.Lines().front(),
+              QString("2007-08-08,09:05:01, 24") + QChar(0xB0) + "C " + QChar(0x20AC));
+    EXPECT_EQ(dlg.windowTitle(), "Messages");
+    EXPECT_EQ(dlg.objectName(), "131");
+}
+
+}  // namespace
+}  // namespace korva
