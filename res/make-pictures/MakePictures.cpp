@@ -124,7 +124,9 @@ void DrawScene(QPainter& p, qreal s, bool withWordmark) {
     sky.setColorAt(1.0, QColor(24, 32, 64));
     p.fillRect(QRectF(0, 0, 344, 311), sky);
 
-    const QPointF aperture(172, withWordmark ? 196 : 200);
+    // With the wordmark everything sits in the middle 240 rows, which is all of the logo that a
+    // page of the usual size shows.
+    const QPointF aperture(172, withWordmark ? 160 : 200);
     const QColor beams[] = {QColor(40, 255, 90), QColor(0, 220, 255), QColor(170, 80, 255)};
     const int kBeams = 9;
     for (int pass = 0; pass < 2; ++pass) {
@@ -141,7 +143,7 @@ void DrawScene(QPainter& p, qreal s, bool withWordmark) {
     p.drawLine(QPointF(12, 6), QPointF(332, 6));
 
     // Head body.
-    const QRectF body(104, aperture.y(), 136, withWordmark ? 62 : 100);
+    const QRectF body(104, aperture.y(), 136, withWordmark ? 58 : 100);
     QLinearGradient metal(body.topLeft(), body.bottomLeft());
     metal.setColorAt(0.0, QColor(200, 206, 216));
     metal.setColorAt(0.5, QColor(120, 128, 142));
@@ -167,7 +169,7 @@ void DrawScene(QPainter& p, qreal s, bool withWordmark) {
     p.setBrush(lens);
     p.drawEllipse(aperture, 13, 13);
 
-    if (withWordmark) DrawWordmark(p, QPointF(78, 272), 28, 30, 12);
+    if (withWordmark) DrawWordmark(p, QPointF(78, 234), 28, 30, 12);
 }
 
 bool Save(const QImage& image, const QString& path) {
