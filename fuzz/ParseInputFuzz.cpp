@@ -1,0 +1,50 @@
+// Feeds arbitrary bytes from the head, in arbitrary read sizes, to the link engine while it waits
+// for an acknowledgement, and checks what comes out: whole lines only, never empty, never with
+// a carriage return, never beyond the length limit.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "link/DeviceLink.h"
+
+namespace {
+
+class SwallowingSession : public korva::CRemoteSession {
+public:
+    bool Begin() override { return true; }
+    long SendText(const std::string& text) override { return static_cast<long>(text.size()); }
+    void Stop() override {}
+};
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    SwallowingSession session;
+    korva::CDeviceLink link;
+    link.SetRemoteSession(&session);
+    link.Connect("Remote");
+    link.QueueSend("!LEV 60", "!LEV", true, "!LEV 60");
+    link.Tick();
+
+    std::size_t at = 0;
+    while (at < size) {
+        // The first byte of each step chooses the read size (0 stands for an empty read).
+        const std::size_t want = data[at++] % 300;
+        const std::size_t n = want < size - at ? want : size - at;
+        link.ParseInput(reinterpret_cast<const char*>(data + at), static_cast<int>(n));
+        at += n;
+        if (want % 7 == 0) link.Tick();
+        std::string line;
+        while (link.TakeReceived(line)) {
+            Check(!line.empty());
+            Check(line.find('\r') == std::string::npos);
+            Check(line.size() <= korva::CDeviceLink::kMaxLineLength);
+        }
+    }
+    return 0;
+}
