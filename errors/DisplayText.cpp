@@ -29,10 +29,14 @@ QString ToDisplayText(const std::string& text) {
     result.reserve(int(text.size()));
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20) {
-            result.append(QChar(char16_t(0x2400 + byte)));
-        } else if (byte == 0x7F) {
-            result.append(QChar(char16_t(0x2421)));
+        if (byte == '\r') {
+            result.append(QLatin1String("\\r"));
+        } else if (byte == '\n') {
+            result.append(QLatin1String("\\n"));
+        } else if (byte == '\t') {
+            result.append(QLatin1String("\\t"));
+        } else if (byte < 0x20 || byte == 0x7F) {
+            result.append(QString::asprintf("\\x%02X", byte));
         } else {
             result.append(Decode(byte));
         }

@@ -11,7 +11,8 @@ namespace korva {
 // Windows-1252 to Unicode; bytes the code page leaves undefined become U+FFFD.
 QString FromWindows1252(const std::string& text);
 
-// As FromWindows1252, with C0 controls and DEL replaced by their control pictures (U+2400 ...).
+// As FromWindows1252, with C0 controls and DEL written as "\r", "\n", "\t" or "\xNN", which
+// every font can show.
 QString ToDisplayText(const std::string& text);
 
 }  // namespace korva

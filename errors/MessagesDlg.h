@@ -27,7 +27,7 @@ public:
     explicit CMessagesDlg(QWidget* parent = nullptr);
 
     // Adds "YYYY-MM-DD,hh:mm:ss, " and the text as the last line and scrolls to it; the text is
-    // stored unchanged (a carriage return stays in it and is shown as a symbol).
+    // stored unchanged (a carriage return stays in it and is shown as "\r").
     void Append(const std::string& text) override;
 
     // The stored lines, oldest first, exactly as appended after their time stamps.

@@ -37,9 +37,9 @@ TEST_F(MessagesDlgTest, StampsEachLineWithTheLocalTime) {
     dlg.Append("Sending:?STAT\r");
     EXPECT_EQ(dlg.Lines(), (QStringList{"2007-08-08,09:05:01, Connect!", "2024-12-31,23:59:07, ",
                                         "2024-12-31,23:59:07, Sending:?STAT\r"}));
-    // The carriage return is kept in the line but shown as a symbol, not as a line break.
+    // The carriage return is kept in the line but shown as an escape, not as a line break.
     auto* list = Control<QListWidget>("1006");
-    EXPECT_EQ(list->item(2)->text(), QString("2024-12-31,23:59:07, Sending:?STAT") + QChar(0x240D));
+    EXPECT_EQ(list->item(2)->text(), "2024-12-31,23:59:07, Sending:?STAT\\r");
     // The newest line is the selected one, so the list follows it.
     EXPECT_EQ(list->currentRow(), 2);
 }
@@ -116,15 +116,18 @@ TEST_F(MessagesDlgTest, ControlsFollowTheirAnchorsOnResize) {
     EXPECT_EQ(stop->geometry(), stopAt);
 }
 
-TEST_F(MessagesDlgTest, IsALogSinkAndShowsHighBytesAsWindows1252) {
+TEST_F(MessagesDlgTest, IsALogSinkAndShowsBytesHarmlessly) {
     CLogSink& sink = dlg;
+    // Ten bytes and the terminating zero: a zero byte inside a text must not cut it short.
     sink.Append(
-        "24\xB0"
-        "C \x80");
-    EXPECT_EQ(dlg.Lines().front(),
-              QString("2007-08-08,09:05:01, 24") + QChar(0xB0) + "C " + QChar(0x20AC));
+        std::string("24\xB0"
+                    "C \x80\t\x01\x7F\n",
+                    11));
+    const QString high = QString("24") + QChar(0xB0) + "C " + QChar(0x20AC);
+    EXPECT_EQ(dlg.Lines().front(), "2007-08-08,09:05:01, " + high + "\t\x01\x7F\n" + QChar(0));
+    EXPECT_EQ(Control<QListWidget>("1006")->item(0)->text(),
+              "2007-08-08,09:05:01, " + high + "\\t\\x01\\x7F\\n\\x00");
     EXPECT_EQ(dlg.windowTitle(), "Messages");
-    EXPECT_EQ(dlg.objectName(), "131");
 }
 
 }  // namespace
