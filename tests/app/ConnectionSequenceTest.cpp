@@ -1,0 +1,197 @@
+// The connection sequence stepped by hand: a fake window, and a real pseudo-terminal whose
+// other end plays the head line by line.
+#include "app/ConnectionSequence.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "link/Notifications.h"
+#include "tests/support/RecordingCommandTarget.h"
+
+namespace korva {
+namespace {
+
+class FakeWindow : public ConnectionView, public TimerHost {
+public:
+    void StopTicker() override {}
+    void SetTickerAllowed(bool allowed) override { tickerAllowed = allowed; }
+    void ShowOnTicker(const std::string& text, int background) override {
+        tickerText = text;
+        tickerBackground = background;
+    }
+    void OnErrorAnswer(const std::string& text) override { errorAnswers.push_back(text); }
+    void BlankStatusLines() override {}
+    void ShowPage(const std::string& name) override { page = name; }
+    void StorePortName(const std::string& name) override { storedPort = name; }
+    void ReportDeviceNotSupported() override { ++notSupported; }
+    void OnErrorOutput(const std::string& text) override { errorOutputs.push_back(text); }
+    void ShowErrorHistory() override { ++historyShown; }
+    void ShowTerminalPage(bool) override {}
+    void CheckTerminalMenu(bool) override {}
+    void OpenTerminalLink(const std::string&) override {}
+    void CloseTerminalLink() override {}
+    bool TerminalLinkConnected() const override {
+        if (nested) nested();
+        return false;
+    }
+    void HideWindow() override {}
+    void EndProgram() override { ++ended; }
+    void StartTimer(int id, int periodMs) override { running[id] = periodMs; }
+    void StopTimer(int id) override { running.erase(id); }
+
+    bool tickerAllowed = false;
+    std::string tickerText;
+    int tickerBackground = -1;
+    std::vector<std::string> errorAnswers, errorOutputs;
+    std::string page, storedPort;
+    int notSupported = 0, historyShown = 0, ended = 0;
+    std::map<int, int> running;
+    std::function<void()> nested;
+};
+
+// The head's end of a pseudo-terminal.
+class HeadEnd {
+public:
+    HeadEnd() {
+        fd_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (fd_ >= 0 && grantpt(fd_) == 0 && unlockpt(fd_) == 0) path_ = ptsname(fd_);
+    }
+    ~HeadEnd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    const std::string& Path() const { return path_; }
+    void Say(const std::string& line) {
+        const std::string bytes = line + "\r";
+        ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Everything the panel wrote so far, lines split at carriage returns.
+    std::vector<std::string> Heard() {
+        char buffer[512];
+        pollfd p{fd_, POLLIN, 0};
+        while (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            pending_.append(buffer, static_cast<size_t>(n));
+        }
+        std::vector<std::string> lines;
+        size_t end;
+        while ((end = pending_.find('\r')) != std::string::npos) {
+            lines.push_back(pending_.substr(0, end));
+            pending_.erase(0, end + 1);
+        }
+        return lines;
+    }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+    std::string pending_;
+};
+
+class ConnectionSequenceTest : public ::testing::Test {
+protected:
+    ConnectionSequenceTest() : sequence(window, window) { sequence.SetNotificationTarget(&notes); }
+    // One round of every running timer, in the order the window would usually fire them, and
+    // then the notifications they posted.
+    void Step(int rounds = 1) {
+        for (int r = 0; r < rounds; ++r) {
+            for (int id : {3, 5, 1, 2, 3})
+                if (window.running.count(id)) sequence.OnTimer(id);
+            DeliverNotes();
+        }
+    }
+    void DeliverNotes() {
+        auto calls = notes.calls;
+        notes.Clear();
+        for (const auto& call : calls) sequence.OnCommand(call.id);
+    }
+
+    FakeWindow window;
+    testing::RecordingCommandTarget notes;
+    CConnectionSequence sequence;
+    HeadEnd head;
+};
+
+TEST_F(ConnectionSequenceTest, NestedTimerActionIsDropped) {
+    window.nested = [this] { sequence.OnTimer(CConnectionSequence::kLinkTick); };
+    sequence.OnTimer(CConnectionSequence::kTerminalStatus);
+    EXPECT_EQ(sequence.LinkTickCounter(), 0);
+    EXPECT_EQ(window.tickerText, "Terminal not connected");
+    window.nested = nullptr;
+    sequence.OnTimer(CConnectionSequence::kLinkTick);
+    EXPECT_EQ(sequence.LinkTickCounter(), 100);
+}
+
+TEST_F(ConnectionSequenceTest, LinkTickCounterHoldsTopForOneTickInEleven) {
+    std::vector<int> seen;
+    for (int i = 0; i < 12; ++i) {
+        sequence.OnTimer(CConnectionSequence::kLinkTick);
+        seen.push_back(sequence.LinkTickCounter());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 0, 100}));
+}
+
+TEST_F(ConnectionSequenceTest, FailedOpenNamesThePortAndWaits) {
+    sequence.OnPortChoice("/nonexistent/korva-port");
+    EXPECT_FALSE(sequence.Link().IsOpen());
+    EXPECT_EQ(window.tickerText, "COM-Port '/nonexistent/korva-port' not available!");
+    EXPECT_FALSE(window.tickerAllowed);
+    EXPECT_EQ(window.storedPort, "/nonexistent/korva-port");
+    EXPECT_TRUE(window.running.empty());
+}
+
+TEST_F(ConnectionSequenceTest, ErrorOutputShowsHistoryAndFetchesItOncePerConnection) {
+    ASSERT_FALSE(head.Path().empty());
+    sequence.OnPortChoice(head.Path());
+    ASSERT_TRUE(sequence.Link().IsOpen());
+    Step(4);
+    head.Heard();  // "?CHK", unanswered: it stays in flight and does not matter here
+
+    head.Say("EO DI0008");
+    head.Say("EO TE0001");
+    Step(6);
+    EXPECT_EQ(window.errorOutputs, (std::vector<std::string>{"EO DI0008", "EO TE0001"}));
+    EXPECT_EQ(window.historyShown, 1);
+
+    head.Say("?ERROR DI0008 WN");
+    Step(3);
+    EXPECT_EQ(window.errorAnswers, (std::vector<std::string>{"?ERROR DI0008 WN"}));
+
+    // The re-sent "?CHK" may come along; the point is one "/EO D".
+    int fetches = 0;
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        for (const std::string& line : head.Heard()) fetches += line == "/EO D";
+    }
+    EXPECT_EQ(fetches, 1);
+}
+
+TEST_F(ConnectionSequenceTest, LostHeadIsNoLongerOnlineAndIsRetried) {
+    ASSERT_FALSE(head.Path().empty());
+    sequence.OnPortChoice(head.Path());
+    Step(3);
+    head.Say("?CHK- ERR");
+    Step(3);
+    head.Say("/REMOTE+ ACK");
+    Step(3);
+    ASSERT_TRUE(sequence.IsOnline());
+    EXPECT_EQ(window.page, "Status");
+    EXPECT_EQ(window.tickerBackground, 2);
+
+    // Silence: 60 link ticks (two per round) give "Connection-Error".
+    Step(40);
+    EXPECT_FALSE(sequence.IsOnline());
+    EXPECT_EQ(window.tickerText, "Laser not responding!");
+    EXPECT_EQ(window.page, "Startlogo");
+    EXPECT_TRUE(sequence.Link().IsOpen()) << "reopened at once for the next attempt";
+    EXPECT_EQ(window.storedPort, head.Path());
+}
+
+}  // namespace
+}  // namespace korva
