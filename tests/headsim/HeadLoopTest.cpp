@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/headsim/HeadsimProcess.h"
 #include "tools/headsim/Checksum.h"
 #include "tools/headsim/HeadLoop.h"
 #include "tools/headsim/TrafficLog.h"
@@ -49,61 +50,6 @@ TEST(TrafficLog, EscapesBytesThatWouldBreakTheLine) {
     EXPECT_EQ(TrafficLog::Escape(std::string("?STAT ^")), "?STAT ^");
     EXPECT_EQ(TrafficLog::Escape(std::string("a\\b\n\x0E\xB0", 6)), "a\\x5Cb\\x0A\\x0E\\xB0");
 }
-
-// A running korva-headsim with its stdout read for the path.
-class HeadProcess {
-public:
-    explicit HeadProcess(std::vector<std::string> args) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::close(out[1]);
-            std::vector<char*> argv;
-            static std::string program = KORVA_HEADSIM_PATH;
-            argv.push_back(program.data());
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        stdout_ = ::fdopen(out[0], "r");
-        char buffer[256] = {};
-        if (stdout_ != nullptr && std::fgets(buffer, sizeof buffer, stdout_) != nullptr) {
-            path_ = buffer;
-            if (!path_.empty() && path_.back() == '\n') path_.pop_back();
-        }
-    }
-    ~HeadProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (stdout_ != nullptr) std::fclose(stdout_);
-    }
-    const std::string& Path() const { return path_; }
-    // Sends the signal and returns the exit status, or -1 if it did not end within 5 s.
-    int Stop(int signal) {
-        ::kill(pid_, signal);
-        for (int i = 0; i < 500; ++i) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            ::usleep(10000);
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* stdout_ = nullptr;
-    std::string path_;
-};
 
 // The panel's end of the line: opened raw, like a serial port.
 class PanelEnd {
@@ -165,7 +111,7 @@ TEST(HeadProgram, ServesThePanelAcrossReopeningAndExitsCleanly) {
     std::string log = TempPath("headsim-log");
     ::unlink(link.c_str());
     ::unlink(log.c_str());
-    HeadProcess head({"--link", link, "--log", log});
+    korva::testing::HeadsimProcess head({"--link", link, "--log", log});
     ASSERT_EQ(head.Path().rfind("/dev/pts/", 0), 0u) << head.Path();
 
     {
@@ -198,7 +144,7 @@ TEST(HeadProgram, ReplacesOnlyAStaleLink) {
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink("/nonexistent/pts/99", link.c_str()), 0);
     {
-        HeadProcess head({"--link", link});
+        korva::testing::HeadsimProcess head({"--link", link});
         ASSERT_FALSE(head.Path().empty());
         char target[256] = {};
         ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
@@ -207,7 +153,7 @@ TEST(HeadProgram, ReplacesOnlyAStaleLink) {
     }
     // A link to a live file is someone else's: the head refuses to start.
     ASSERT_EQ(::symlink("/dev/null", link.c_str()), 0);
-    HeadProcess refused({"--link", link});
+    korva::testing::HeadsimProcess refused({"--link", link});
     EXPECT_TRUE(refused.Path().empty());
     char target[256] = {};
     ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
