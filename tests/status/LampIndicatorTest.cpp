@@ -1,0 +1,68 @@
+// The lamp control drawn on the offscreen platform and checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "status/LampIndicator.h"
+#include "widgets/Colors.h"
+
+namespace korva {
+namespace {
+
+TEST(LampGeometryTest, LampAtLeftTextBeside) {
+    const LampGeometry geometry = LampGeometryFor(QRect(0, 0, 100, 25));
+    // h = 25 - 10 = 15: the lamp from (0, 5) to (16, 19), the text from x = 21.
+    EXPECT_EQ(geometry.lamp, QRect(QPoint(0, 5), QPoint(15, 18)));
+    EXPECT_EQ(geometry.text.left(), 21);
+    EXPECT_EQ(geometry.text.right(), 98);
+    EXPECT_EQ(geometry.text.top(), 12 - 7);
+    EXPECT_EQ(geometry.text.bottom(), 12 + 7 - 1);
+}
+
+class LampIndicatorTest : public ::testing::Test {
+protected:
+    LampIndicatorTest() { lamp.resize(100, 25); }
+
+    QColor PixelAt(int x, int y) { return lamp.grab().toImage().pixelColor(x, y); }
+
+    CLampIndicator lamp;
+};
+
+TEST_F(LampIndicatorTest, DrawsLampInFillColourWithTextBeside) {
+    lamp.SetLamp(false, true, colors::Green());
+    lamp.SetText(QStringLiteral("ON"), Qt::black);
+    const QImage image = lamp.grab().toImage();
+    const QRect ball = LampGeometryFor(lamp.rect()).lamp;
+    EXPECT_EQ(image.pixelColor(ball.center()), colors::Green());
+    // Right of the text, and at the lamp's corner: button face, not lamp.
+    EXPECT_EQ(image.pixelColor(95, 12), colors::ButtonFace());
+    EXPECT_EQ(image.pixelColor(1, 6), colors::ButtonFace());
+    // The text is drawn in black somewhere in its rectangle.
+    bool black = false;
+    const QRect text = LampGeometryFor(lamp.rect()).text;
+    for (int x = text.left(); x < text.left() + 30; ++x)
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            black = black || image.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_TRUE(black);
+    EXPECT_EQ(lamp.accessibleName(), QStringLiteral("ON"));
+
+    lamp.SetLamp(false, true, colors::Red());
+    lamp.SetText(QStringLiteral("OFF"), Qt::black);
+    EXPECT_EQ(PixelAt(ball.center().x(), ball.center().y()), colors::Red());
+    EXPECT_EQ(lamp.accessibleName(), QStringLiteral("OFF"));
+}
+
+TEST_F(LampIndicatorTest, WithoutLampFillsTheField) {
+    lamp.SetLamp(false, false, colors::Red());
+    lamp.SetText(QString(), Qt::black);
+    EXPECT_EQ(PixelAt(3, 3), colors::Red());
+    EXPECT_EQ(PixelAt(50, 20), colors::Red());
+
+    lamp.SetLamp(true, false, colors::Green());
+    lamp.SetText(QString(), Qt::black);
+    EXPECT_EQ(PixelAt(1, 3), QColor(Qt::black));  // the frame
+    EXPECT_EQ(PixelAt(50, 12), colors::Green());
+}
+
+}  // namespace
+}  // namespace korva

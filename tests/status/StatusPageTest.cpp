@@ -1,0 +1,234 @@
+// The status page on the offscreen platform, wired to a real status request: what the operator's
+// clicks and slider moves queue in the request, and what the head's replies show.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include "link/DeviceVersion.h"
+#include "link/Notifications.h"
+#include "link/StatusRequest.h"
+#include "status/LampIndicator.h"
+#include "status/StatusPage.h"
+#include "tests/support/RecordingCommandTarget.h"
+#include "widgets/Colors.h"
+#include "widgets/PictureButton.h"
+#include "widgets/TextPanel.h"
+
+namespace korva {
+namespace {
+
+class StatusPageTest : public ::testing::Test {
+protected:
+    StatusPageTest() {
+        DeviceVersion::ResetToDefaults();
+        request.SetOwner(page.Target());
+        page.SetRequest(&request);
+        page.SetMainWindow(&mainWindow);
+        page.show();
+    }
+    ~StatusPageTest() override { DeviceVersion::ResetToDefaults(); }
+
+    template <typename T>
+    T* Control(const char* id) {
+        T* control = page.findChild<T*>(QString::fromLatin1(id));
+        EXPECT_NE(control, nullptr) << "control " << id;
+        return control;
+    }
+
+    // What the command pump would take from the request, in order.
+    std::vector<std::string> TakeCommands() {
+        std::vector<std::string> commands;
+        while (request.OwnQueue().Count() > 0) {
+            std::string command, key, acknowledgeKey;
+            bool expectsAcknowledge = false;
+            request.NextCommand(command, key, expectsAcknowledge, acknowledgeKey);
+            commands.push_back(command);
+        }
+        return commands;
+    }
+
+    // A line from the head, through the request and its posted notification.
+    void Receive(const std::string& line) {
+        request.OnReply(line);
+        QCoreApplication::processEvents();
+    }
+
+    void Click(const char* id) { QTest::mouseClick(Control<CPictureButton>(id), Qt::LeftButton); }
+    void SliderKey(Qt::Key key) { QTest::keyClick(Control<QSlider>("1010"), key); }
+    QString LevelLabel() { return Control<QLabel>("1029")->text(); }
+
+    CStatusRequest request;
+    testing::RecordingCommandTarget mainWindow;
+    CStatusPage page;
+};
+
+TEST_F(StatusPageTest, StartsWithNoData) {
+    EXPECT_EQ(page.objectName(), QStringLiteral("101"));
+    EXPECT_EQ(Control<QSlider>("1010")->value(), 0);
+    EXPECT_EQ(LevelLabel(), QStringLiteral("10%"));
+    EXPECT_EQ(Control<QSlider>("1010")->tickInterval(), 10);
+    EXPECT_EQ(Control<CTextPanel>("1023")->Text(), QStringLiteral("0 W"));
+    EXPECT_EQ(Control<CTextPanel>("1022")->Text(), QString::fromUtf8("0 °C"));
+    EXPECT_EQ(Control<CTextPanel>("1027")->Text(), QStringLiteral("0 A"));
+    EXPECT_EQ(Control<QLabel>("1032")->text(), QStringLiteral("n.a."));
+    EXPECT_FALSE(Control<CLampIndicator>("1024")->HasLamp());
+    for (const char* id : {"1011", "1173", "1013", "1174"})
+        EXPECT_EQ(Control<CPictureButton>(id)->PictureCount(), 3) << id;
+    EXPECT_TRUE(TakeCommands().empty());
+}
+
+TEST_F(StatusPageTest, ModeButtonsQueueTheHeadsCommands) {
+    struct Case {
+        const char* id;
+        const char* command;
+    };
+    for (const Case& c : {Case{"1011", "!OFF"}, Case{"1173", "!SLEEP"}, Case{"1013", "!STBY"}}) {
+        Click(c.id);
+        EXPECT_EQ(TakeCommands(), std::vector<std::string>{c.command}) << c.id;
+    }
+    EXPECT_FALSE(page.IsRunning());
+    Click("1174");
+    EXPECT_EQ(TakeCommands(), std::vector<std::string>{"!RUN 0"});
+    EXPECT_TRUE(page.IsRunning());
+    // Sending changes nothing on screen; only the next report does.
+    EXPECT_EQ(page.GetModeText(), "");
+    EXPECT_EQ(Control<CPictureButton>("1174")->State(), 0);
+    EXPECT_TRUE(mainWindow.calls.empty());
+}
+
+TEST_F(StatusPageTest, ReportsLightTheModeAndFillTheFields) {
+    Receive("?STAT MDSL KYON ILOF PW100 NT25.0 DT24.5 DC01.8 HT31.2 ACK");
+    EXPECT_EQ(page.GetModeText(), "READY");
+    EXPECT_EQ(Control<CPictureButton>("1173")->State(), 2);
+    EXPECT_EQ(Control<CPictureButton>("1013")->State(), 0);
+    EXPECT_EQ(Control<CTextPanel>("1023")->Text(), QStringLiteral("100 W"));
+    EXPECT_EQ(Control<CTextPanel>("1026")->Text(), QString::fromUtf8("25.0 °C"));
+    EXPECT_EQ(Control<CTextPanel>("1028")->Text(), QString::fromUtf8("24.5 °C"));
+    EXPECT_EQ(Control<CTextPanel>("1027")->Text(), QStringLiteral("01.8 A"));
+    EXPECT_EQ(Control<CTextPanel>("1022")->Text(), QString::fromUtf8("31.2 °C"));
+    auto* key = Control<CLampIndicator>("1024");
+    EXPECT_TRUE(key->HasLamp());
+    EXPECT_EQ(key->FillColor(), colors::Green());
+    EXPECT_EQ(key->Text(), QStringLiteral("ON"));
+    EXPECT_EQ(Control<CLampIndicator>("1025")->FillColor(), colors::Red());
+    EXPECT_EQ(Control<CLampIndicator>("1025")->accessibleName(), QStringLiteral("OFF"));
+    QCoreApplication::processEvents();
+    using Call = testing::RecordingCommandTarget::Call;
+    EXPECT_EQ(mainWindow.calls, (std::vector<Call>{{notify::kStatusTexts, false}}));
+
+    Receive("?STAT MDSB KYON ILON ACK");
+    EXPECT_EQ(page.GetModeText(), "TEST 10%");
+    EXPECT_EQ(Control<CPictureButton>("1013")->State(), 2);
+    EXPECT_EQ(Control<CPictureButton>("1173")->State(), 0);
+
+    Receive("?WORK B3600 T59 L7199 P0 ACK");
+    EXPECT_EQ(Control<QLabel>("1030")->text(), QStringLiteral("1h:0min"));
+    EXPECT_EQ(Control<QLabel>("1032")->text(), QStringLiteral("1h:59min"));
+
+    Receive("?STAT ERROR");
+    EXPECT_EQ(Control<CTextPanel>("1023")->Text(), QStringLiteral("0 W"));
+    EXPECT_FALSE(Control<CLampIndicator>("1024")->HasLamp());
+    EXPECT_EQ(Control<CLampIndicator>("1024")->Text(), QStringLiteral("ON"));  // text stays
+}
+
+TEST_F(StatusPageTest, ClickOnLitIndicatorGreysItUntilTheNextReport) {
+    Receive("?STAT MDRN KYON ILON ACK");
+    auto* run = Control<CPictureButton>("1174");
+    ASSERT_EQ(run->State(), 2);
+    QTest::mousePress(run, Qt::LeftButton);
+    EXPECT_EQ(run->State(), 1);
+    QTest::mouseRelease(run, Qt::LeftButton);
+    EXPECT_EQ(run->State(), 0);
+    Receive("?STAT MDRN KYON ILON ACK");
+    EXPECT_EQ(run->State(), 2);
+}
+
+TEST_F(StatusPageTest, OldHeadGetsNoLevelCommandUntilRun) {
+    DeviceVersion::Current().laserVersion = "4.1";
+    SliderKey(Qt::Key_Right);
+    SliderKey(Qt::Key_PageUp);
+    EXPECT_EQ(LevelLabel(), QStringLiteral("11%"));
+    EXPECT_TRUE(TakeCommands().empty());
+
+    Click("1174");
+    EXPECT_EQ(TakeCommands(), std::vector<std::string>{"!RUN 11"});
+    SliderKey(Qt::Key_Right);
+    EXPECT_EQ(TakeCommands(), std::vector<std::string>{"!RUN 12"});
+
+    // Adjusting or a fault ends running: the slider goes quiet again.
+    Receive("?STAT MDTC KYON ILON ACK");
+    SliderKey(Qt::Key_Right);
+    EXPECT_EQ(LevelLabel(), QStringLiteral("13%"));
+    EXPECT_TRUE(TakeCommands().empty());
+
+    // A RUN report counts as much as the RUN button.
+    Receive("?STAT MDRN KYON ILON ACK");
+    EXPECT_EQ(page.GetModeText(), "RUN 13%");
+    SliderKey(Qt::Key_Left);
+    EXPECT_EQ(TakeCommands(), std::vector<std::string>{"!RUN 12"});
+}
+
+TEST_F(StatusPageTest, NewerHeadGetsOneLevelCommandPerMove) {
+    DeviceVersion::Current().laserVersion = "4.2";
+    Receive("?STAT MDSL KYON ILON ACK");
+    SliderKey(Qt::Key_Right);
+    EXPECT_EQ(TakeCommands(), std::vector<std::string>{"!LEV 1"});
+    SliderKey(Qt::Key_PageUp);
+    EXPECT_EQ(TakeCommands(), std::vector<std::string>{"!LEV 11"});
+    EXPECT_FALSE(page.IsRunning());
+
+    // Dragging the handle sends too; a newer level replaces one still waiting in the queue.
+    auto* slider = Control<QSlider>("1010");
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    const QPoint handle =
+        slider->style()
+            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+            .center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+    for (int dx = 5; dx <= 40; dx += 5) QTest::mouseMove(slider, handle + QPoint(dx, 0));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, handle + QPoint(40, 0));
+    const auto commands = TakeCommands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], "!LEV " + std::to_string(slider->value()));
+    EXPECT_GT(slider->value(), 11);
+}
+
+TEST_F(StatusPageTest, LevelFromTheHeadMovesTheSliderWithoutEcho) {
+    DeviceVersion::Current().laserVersion = "4.2";
+    Receive("?LEV X050 M ACK");
+    EXPECT_EQ(Control<QSlider>("1010")->value(), 50);
+    EXPECT_EQ(LevelLabel(), QStringLiteral("50%"));
+    EXPECT_EQ(page.GetBeamModeText(), "MODULATED");
+    Receive("!FIXED ACK");
+    EXPECT_EQ(Control<QSlider>("1010")->value(), 0);
+    EXPECT_EQ(LevelLabel(), QStringLiteral("0%"));
+    EXPECT_TRUE(TakeCommands().empty());
+}
+
+TEST(StatusPageWithoutRequestTest, ControlsOnlyUpdateTheLevelLabel) {
+    DeviceVersion::ResetToDefaults();
+    DeviceVersion::Current().laserVersion = "4.2";
+    CStatusPage page;
+    page.show();
+    QTest::mouseClick(page.findChild<CPictureButton*>(QStringLiteral("1174")), Qt::LeftButton);
+    EXPECT_FALSE(page.IsRunning());
+    auto* slider = page.findChild<QSlider*>(QStringLiteral("1010"));
+    QTest::keyClick(slider, Qt::Key_End);
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("1029"))->text(), QStringLiteral("100%"));
+    // And a notification without a request is dropped.
+    page.OnCommand(notify::kReplyReady);
+    DeviceVersion::ResetToDefaults();
+}
+
+}  // namespace
+}  // namespace korva
