@@ -60,6 +60,8 @@ public:
     const std::string& PortName() const { return portName_; }
     // The operating system's reason for the last failed open, for the Messages log.
     const std::string& LastOpenError() const { return lastOpenError_; }
+    // Not owned. The session must outlive the link, or be detached (nullptr) while the link is
+    // closed: Disconnect and the destructor call its Stop in remote mode.
     void SetRemoteSession(CRemoteSession* session) { remoteSession_ = session; }
     bool RemoteMode() const { return remoteMode_; }
 
