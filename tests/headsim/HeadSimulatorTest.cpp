@@ -381,5 +381,48 @@ TEST(HeadOptionsParsing, RejectsWhatItCannotUse) {
     EXPECT_EQ(options.hardwareCode, "201");
 }
 
+// The example lines of --help are what a person compares the traffic with: they must be what
+// the head really sends.
+TEST(HeadHelp, ExampleLinesAreRealReplies) {
+    HeadOptions options;
+    options.faults = {0x12, 0, 0, 0x200, 0};
+    HeadSimulator head(options, At(0));
+    const std::string help = HeadHelpText();
+    const std::vector<std::pair<Lines, std::string>> script = {
+        {{"?CHK"}, "?CHK- ACK"},
+        {{"?VER RV1.1 MLV1.0"}, "?VER LV4.2 LHW1000503 ACK"},
+        {{"?WORK"}, "?WORK B720000 T180000 L360000 P252000 ACK"},
+        {{"?BL"}, "?BL L229 R25 U229 O25 ACK"},
+        {{"?WD"}, "?WD L242 R13 U242 O13 ACK"},
+        {{"?GAIN"}, "?GAIN X255 Y255 ACK"},
+        {{"?ERROR"}, "?ERROR DI0012 TE0000 NL0000 HS0200 RT0000 WN ACK"},
+        {{"!RUN 50", "?STAT"}, "?STAT MDRN KYON ILON PW250 NT25.0 DT24.5 DC01.8 HT30.5 ACK"},
+        {{"!RUN 60", "?LEV"}, "?LEV L60 M ACK"},
+        {{"!BLL 102"}, "!BLL 102 ACK"},
+        {{"!GAINX 127"}, "!GAINX 127 ACK"},
+        {{"/TIMR T1 AY XRN50 BM H10 M16 S23 D01 N02 Y2008", "?TIMR T1"},
+         "?TIMR T1 AY XRN50 BM H10 M16 S23 D01 N02 Y2008 ACK"},
+        {{"/TIMR T1 AN XOF BM H07 M00 S00"}, "/TIMR T1 AN XOF BM H07 M00 S00 ACK"},
+        {{"/DATE 08 09 2003"}, "/DATE 08 09 2003 ACK"},
+        {{"/TIME 23 58 59"}, "/TIME 23 58 59 ACK"},
+        {{"/DATE 24 12 2007", "DATE"}, "DATE D24 M12 Y2007 ACK"},
+        {{"/TIME 07 05 09", "TIME"}, "TIME H07 M05 S09 ACK"},
+    };
+    for (const auto& [commands, example] : script) {
+        Lines replies;
+        for (const std::string& command : commands) replies = head.OnLine(command, At(0));
+        ASSERT_EQ(replies.size(), 1u) << commands.back();
+        EXPECT_EQ(replies[0], example);
+        EXPECT_NE(help.find(example), std::string::npos) << "--help lacks " << example;
+    }
+    HeadOptions clean;
+    clean.faults = {0x12, 0, 0, 0, 0};
+    HeadSimulator other(clean, At(0));
+    const std::string history = other.OnLine("/EO D", At(0)).back();
+    EXPECT_NE(help.find(history), std::string::npos) << history;
+    EXPECT_NE(help.find(HeadSimulator(HeadOptions(), At(0)).OnLine("?ERROR", At(0))[0]),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace korva::headsim

@@ -224,7 +224,7 @@ word, and carries ACK; a refused or unknown command gets the command followed by
   /REMOTE+ / /REMOTE-      /REMOTE+ ACK / /REMOTE- ACK
   ?VER ...                 ?VER LV4.2 LHW1000503 ACK
                            LV + laser version, LHW + hardware code + revision
-  ?STAT                    ?STAT MDRN KYON ILON PW250 NT25.0 DT24.5 DC03.0 HT30.5 ACK
+  ?STAT                    ?STAT MDRN KYON ILON PW250 NT25.0 DT24.5 DC01.8 HT30.5 ACK
                            columns 6-9 mode (MD + OF SB SL RN TC ER), 11-14 key switch
                            (KY + ON/OF), 16-19 interlock (IL + ON/OF), then power in W (3
                            digits), NLO and diode temperature in deg C, diode current in A,
