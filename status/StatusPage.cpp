@@ -164,6 +164,8 @@ void CStatusPage::BuildLayout() {
         ++row;
     }
 
+    statusLayout->setColumnStretch(1, 1);
+
     auto* hoursGroup = new QGroupBox(QStringLiteral("Operation Hours"), this);
     auto* hoursLayout = new QGridLayout(hoursGroup);
     for (int i = 0; i < 4; ++i) {
@@ -176,6 +178,8 @@ void CStatusPage::BuildLayout() {
         hoursLayout->addWidget(label, i, 0);
         hoursLayout->addWidget(hours, i, 1);
     }
+
+    hoursLayout->setColumnStretch(1, 1);
 
     auto* right = new QVBoxLayout;
     right->addWidget(statusGroup);
