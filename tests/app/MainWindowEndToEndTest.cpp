@@ -1,0 +1,298 @@
+// The real main window on the offscreen platform against korva-headsim over a pseudo-terminal:
+// start-up, checksums, a head that falls silent, a port change, exit, an unsupported head and a
+// first start without a stored port.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/AboutDlg.h"
+#include "app/MainDlg.h"
+#include "app/PageTabCtrl.h"
+#include "errors/MessagesDlg.h"
+#include "platform/Ask.h"
+#include "platform/Profile.h"
+#include "widgets/PortComboBox.h"
+#include "widgets/TextPanel.h"
+
+namespace korva {
+namespace {
+
+constexpr int kConnectMs = 8000;
+
+// One simulated head, started for the test and stopped with it.
+class SimulatedHead {
+public:
+    SimulatedHead(const QString& dir, const QString& name, QStringList options = {})
+        : link_(dir + "/" + name), log_(dir + "/" + name + ".log") {
+        options << "--link" << link_ << "--log" << log_;
+        process_.start(KORVA_HEADSIM_PATH, options);
+        started_ = process_.waitForStarted(5000) && process_.waitForReadyRead(5000);
+    }
+    ~SimulatedHead() {
+        process_.terminate();
+        if (!process_.waitForFinished(3000)) process_.kill();
+    }
+    bool Started() const { return started_; }
+    const QString& Link() const { return link_; }
+
+    struct Line {
+        QTime at;
+        QString text;
+    };
+    // What the head received, in order, checksum characters included.
+    std::vector<Line> Received() const {
+        std::vector<Line> lines;
+        QFile file(log_);
+        if (!file.open(QIODevice::ReadOnly)) return lines;
+        for (const QByteArray& raw : file.readAll().split('\n')) {
+            const QString line = QString::fromLatin1(raw);
+            const int rx = line.indexOf(" RX ");
+            if (rx < 0) continue;
+            lines.push_back(
+                {QTime::fromString(line.mid(11, 12), "hh:mm:ss.zzz"), line.mid(rx + 4)});
+        }
+        return lines;
+    }
+    // Index of the first received line that is `command` (with or without its checksum), or -1.
+    int Find(const QString& command, int from = 0) const {
+        const auto lines = Received();
+        for (int i = from; i < static_cast<int>(lines.size()); ++i)
+            if (lines[i].text == command || lines[i].text.startsWith(command + " ")) return i;
+        return -1;
+    }
+
+private:
+    QString link_;
+    QString log_;
+    QProcess process_;
+    bool started_ = false;
+};
+
+class MainWindowEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        // Each test its own settings, never the user's.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path() + "/config");
+        SetAskHandler([this](const AskRequest& request) {
+            asked_.push_back(request.caption + "|" + request.text);
+            return AskAnswer::Ok;
+        });
+    }
+    void TearDown() override {
+        window_.reset();
+        SetAskHandler(nullptr);
+    }
+
+    CMainDlg& Start(const QString& storedPort) {
+        if (!storedPort.isNull()) WritePortName(storedPort);
+        window_ = std::make_unique<CMainDlg>();
+        window_->Initialise();
+        window_->show();
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        return *window_;
+    }
+    QStringList LogTexts() const {
+        QStringList texts;
+        for (const QString& line : window_->Messages()->Lines()) {
+            const int comma = line.indexOf(", ");
+            texts << (comma >= 0 ? line.mid(comma + 2) : line);
+        }
+        return texts;
+    }
+    bool Online() const {
+        return window_->Sequence().IsOnline() && window_->Tabs()->ShownName() == "Status";
+    }
+    QString Ticker() const { return window_->TickerLine()->Text(); }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<CMainDlg> window_;
+    QStringList asked_;
+};
+
+TEST_F(MainWindowEndToEnd, StoredPortConnectsAndGoesOnline) {
+    SimulatedHead head(dir_.path(), "head");
+    ASSERT_TRUE(head.Started());
+    CMainDlg& window = Start(head.Link());
+    EXPECT_EQ(window.PortBox()->currentText(), head.Link());
+
+    // The log keeps only its last lines, so it is read the moment the head confirms remote mode.
+    QStringList log;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            log = LogTexts();
+            return log.contains("OnReceiveRemote()!");
+        },
+        kConnectMs));
+    int at = -1;
+    for (const char* step : {"Connect!", "CheckCheckSum()!", "Send:?CHK!", "OnReceiveChecksum()!",
+                             "OnReceiveRemote()!"}) {
+        const int next = log.indexOf(step, at + 1);
+        EXPECT_GT(next, at) << step << " missing or out of order";
+        at = std::max(at, next);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+    EXPECT_EQ(Ticker(), "");
+    EXPECT_EQ(window.TickerLine()->BackgroundIndex(), 2);
+    EXPECT_EQ(window.Tabs()->SelectedTab(), 0);
+    EXPECT_TRUE(window.Tabs()->TabBar()->isEnabled());
+
+    // The online burst in its order, checksummed after "!CHK+".
+    QTRY_VERIFY_WITH_TIMEOUT(head.Find("?TIMR T6") >= 0, kConnectMs);
+    int previous = head.Find("/REMOTE+");
+    for (const char* command :
+         {"?VER RV1.1 MLV1.0", "?STAT", "?LEV", "?BL", "?GAIN", "?WD", "?TIMR T0"}) {
+        const int index = head.Find(command, previous + 1);
+        EXPECT_GT(index, previous) << command;
+        previous = index;
+    }
+    // The status page's report reaches the status lines.
+    QTRY_VERIFY_WITH_TIMEOUT(window.LaserStatusLine()->Text() != "Laserstatus: - - -", 5000);
+    EXPECT_EQ(window.LaserStatusLine()->BackgroundIndex(), 2);
+
+    // The About box carries the head's version.
+    QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_NE(window.About(), nullptr);
+    EXPECT_TRUE(window.About()->isVisible());
+    EXPECT_EQ(window.About()->VersionText(), "Laserversion: 4.2 (Rev. 0503)");
+    window.About()->accept();
+}
+
+TEST_F(MainWindowEndToEnd, HeadThatWantsChecksumsGetsThemFromThenOn) {
+    SimulatedHead head(dir_.path(), "head", {"--want-checksums"});
+    ASSERT_TRUE(head.Started());
+    CMainDlg& window = Start(head.Link());
+    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+    EXPECT_TRUE(window.Sequence().Link().ChecksumMode());
+    QTRY_VERIFY_WITH_TIMEOUT(head.Find("?TIMR T6") >= 0, kConnectMs);
+    const auto lines = head.Received();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().text, "?CHK");
+    // "command", a space, one checksum character (the log writes unprintable ones as \xNN).
+    const QRegularExpression checksummed(R"(^\S.* (\\x[0-9A-F]{2}|[^\\])$)");
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(checksummed.match(lines[i].text).hasMatch()) << lines[i].text.toStdString();
+}
+
+TEST_F(MainWindowEndToEnd, SilentHeadIsReportedAndFoundAgain) {
+    SimulatedHead head(dir_.path(), "head", {"--silent-after", "3", "--silent-for", "5"});
+    ASSERT_TRUE(head.Started());
+    CMainDlg& window = Start(head.Link());
+    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Ticker(), QString("Laser not responding!"), 8000);
+    EXPECT_FALSE(window.Sequence().IsOnline());
+    EXPECT_EQ(window.Tabs()->ShownName(), "Startlogo");
+    EXPECT_EQ(window.LaserStatusLine()->Text(), "Laserstatus: - - -");
+    // No operator action: the head answers again and the panel is back.
+    QTRY_VERIFY_WITH_TIMEOUT(Online(), 15000);
+    EXPECT_EQ(Ticker(), "");
+}
+
+TEST_F(MainWindowEndToEnd, PortChangeSaysGoodbyeOnTheOldPortFirst) {
+    SimulatedHead first(dir_.path(), "first");
+    SimulatedHead second(dir_.path(), "second");
+    ASSERT_TRUE(first.Started() && second.Started());
+    CMainDlg& window = Start(first.Link());
+    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+
+    window.PortBox()->setEditText(second.Link());
+    QTest::keyClick(window.PortBox(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(second.Find("?CHK") >= 0, kConnectMs);
+    const int goodbye = first.Find("/REMOTE-");
+    ASSERT_GE(goodbye, 0);
+    const int checksumOff = first.Find("!CHK-", goodbye + 1);
+    ASSERT_GT(checksumOff, goodbye);
+    EXPECT_LE(first.Received()[checksumOff].at, second.Received()[second.Find("?CHK")].at);
+    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+    EXPECT_EQ(ReadPortName(), second.Link());
+}
+
+TEST_F(MainWindowEndToEnd, ExitWhileOnlineSaysGoodbyeAndEnds) {
+    SimulatedHead head(dir_.path(), "head");
+    ASSERT_TRUE(head.Started());
+    CMainDlg& window = Start(head.Link());
+    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+    QSignalSpy finished(&window, &QDialog::finished);
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+    const int goodbye = head.Find("/REMOTE-");
+    EXPECT_GE(goodbye, 0);
+    EXPECT_GT(head.Find("!CHK-", goodbye + 1), goodbye);
+    EXPECT_FALSE(window.Sequence().Link().IsOpen());
+}
+
+TEST_F(MainWindowEndToEnd, ExitWithSilentHeadEndsWithinFiveSeconds) {
+    SimulatedHead head(dir_.path(), "head", {"--silent-after", "2", "--silent-for", "60"});
+    ASSERT_TRUE(head.Started());
+    CMainDlg& window = Start(head.Link());
+    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+    QTest::qWait(2500);  // the head has gone quiet by now
+    QSignalSpy finished(&window, &QDialog::finished);
+    QElapsedTimer clock;
+    clock.start();
+    window.close();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 7000);
+    EXPECT_LE(clock.elapsed(), 5500);
+}
+
+TEST_F(MainWindowEndToEnd, UnsupportedHardwareGoesOffline) {
+    SimulatedHead head(dir_.path(), "head", {"--hardware-code", "200"});
+    ASSERT_TRUE(head.Started());
+    CMainDlg& window = Start(head.Link());
+    QTRY_VERIFY_WITH_TIMEOUT(asked_.contains("Error!|device not supported!"), kConnectMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Sequence().Link().IsOpen(), 5000);
+    EXPECT_FALSE(window.Sequence().IsOnline());
+    EXPECT_EQ(window.Tabs()->ShownName(), "Startlogo");
+    EXPECT_GE(head.Find("!CHK-", head.Find("/REMOTE-")), 0);
+    EXPECT_FALSE(window.HasEnded());
+}
+
+TEST_F(MainWindowEndToEnd, FirstStartWithoutStoredPort) {
+    CMainDlg& window = Start(QString());
+    EXPECT_EQ(window.PortBox()->currentText(), "");
+    EXPECT_EQ(Ticker(), "COM-Port not available!");
+    EXPECT_FALSE(window.Sequence().Link().IsOpen());
+    // Startlogo: no tab selected and the tab row disabled.
+    EXPECT_EQ(window.Tabs()->ShownName(), "Startlogo");
+    EXPECT_EQ(window.Tabs()->SelectedTab(), -1);
+    EXPECT_FALSE(window.Tabs()->TabBar()->isEnabled());
+}
+
+TEST_F(MainWindowEndToEnd, KeysOfTheMainWindow) {
+    CMainDlg& window = Start(dir_.path() + "/no-such-port");
+    EXPECT_EQ(Ticker(), "COM-Port '" + dir_.path() + "/no-such-port' not available!");
+    // Enter and Escape do nothing.
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.HasEnded());
+    // F7 shows the Messages log, which names the reason the port did not open.
+    QTest::keyClick(&window, Qt::Key_F7);
+    EXPECT_TRUE(window.Messages()->isVisible());
+    EXPECT_TRUE(LogTexts().filter("no-such-port: ").size() >= 1)
+        << LogTexts().join("\n").toStdString();
+    // Terminal mode is refused while not online.
+    window.TerminalAction()->trigger();
+    EXPECT_FALSE(window.Sequence().IsTerminalMode());
+    EXPECT_FALSE(window.TerminalAction()->isChecked());
+    EXPECT_TRUE(window.NormalAction()->isChecked());
+    // Ctrl+Q with the port closed ends at once.
+    QSignalSpy finished(&window, &QDialog::finished);
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(finished.count(), 1);
+}
+
+}  // namespace
+}  // namespace korva
