@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Resident memory and CPU use of the panel while it is online and polling the simulated head,
+# beside an empty QDialog started the same way (offscreen platform). Whole-process figures from
+# /proc/<pid>/status (VmRSS, VmHWM) and /proc/<pid>/stat (utime + stime).
+#   bench/panel-footprint.sh [seconds]       (default 60; build dir: $BUILD or build/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD:-build}
+seconds=${1:-60}
+panel="$build/app/korva-control"
+empty="$build/bench/footprint/korva-bench-empty-dialog"
+headsim="$build/tools/headsim/korva-headsim"
+for program in "$panel" "$empty" "$headsim"; do
+  [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+head_pid=""
+trap '[ -n "$head_pid" ] && kill "$head_pid" 2>/dev/null; rm -rf "$work"' EXIT
+"$headsim" --link "$work/head" --log "$work/head.log" >/dev/null &
+head_pid=$!
+for _ in $(seq 50); do [ -e "$work/head" ] && break; sleep 0.1; done
+
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME/Lumivex"
+printf '[Settings]\nCOM-Port=%s\n' "$work/head" >"$XDG_CONFIG_HOME/Lumivex/KORVA Control Deluxe.ini"
+ticks=$(getconf CLK_TCK)
+
+measure() {  # name program
+  "$2" >/dev/null 2>&1 &
+  local pid=$!
+  sleep "$seconds"
+  local rss hwm cpu
+  rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+  hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
+  # Fields 14 and 15 of stat, counted after the command name in parentheses.
+  cpu=$(sed 's/.*) //' "/proc/$pid/stat" | awk -v t="$ticks" '{printf "%.2f", ($12 + $13) / t}')
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  printf '%-14s VmRSS %6s kB  VmHWM %6s kB  CPU %6s s in %s s (%s %%)\n' "$1" "$rss" "$hwm" \
+    "$cpu" "$seconds" "$(awk -v c="$cpu" -v s="$seconds" 'BEGIN {printf "%.2f", 100 * c / s}')"
+}
+
+measure "korva-control" "$panel"
+polls=$(grep -c ' RX ?STAT' "$work/head.log" || true)
+measure "empty QDialog" "$empty"
+echo "(the head answered $polls status polls during the panel's run)"
