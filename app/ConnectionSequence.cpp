@@ -18,19 +18,20 @@ CConnectionSequence::CConnectionSequence(ConnectionView& view, TimerHost& timers
     : view_(view), timers_(timers), versionText_(VersionLineNotAvailable()) {
     list_.RestartNumbering();
     // These answer with the command word and "ACK"; the link waits for that before sending on.
-    for (CRequest* request : {static_cast<CRequest*>(&checksum_), static_cast<CRequest*>(&remote_),
-                              static_cast<CRequest*>(&gain_), static_cast<CRequest*>(&beamStop_),
-                              static_cast<CRequest*>(&scanfail_)}) {
+    for (CRequest* request :
+         {static_cast<CRequest*>(&requests_.checksum), static_cast<CRequest*>(&requests_.remote),
+          static_cast<CRequest*>(&requests_.gain), static_cast<CRequest*>(&requests_.beamStop),
+          static_cast<CRequest*>(&requests_.scanfail)}) {
         request->SetAcknowledge(true, std::string());
     }
-    level_.SetAcknowledge(false, std::string());
+    requests_.level.SetAcknowledge(false, std::string());
 }
 
 void CConnectionSequence::SetNotificationTarget(CommandTarget* target) {
-    checksum_.SetOwner(target);
-    remote_.SetOwner(target);
-    error_.SetOwner(target);
-    version_.SetOwner(target);
+    requests_.checksum.SetOwner(target);
+    requests_.remote.SetOwner(target);
+    requests_.error.SetOwner(target);
+    requests_.version.SetOwner(target);
 }
 
 void CConnectionSequence::SetLogSink(CLogSink* sink) {
@@ -140,31 +141,11 @@ void CConnectionSequence::RegisterChecksumSet(bool activateChecksum) {
     // Every path here has cleared the list already; a second registration would serve the
     // same request twice.
     if (list_.Count() > 0) list_.ClearAll();
-    list_.Register(&remote_);
-    list_.Register(&error_);
-    error_.SetActive(false);
-    list_.Register(&checksum_);
-    checksum_.SetActive(activateChecksum);
+    requests_.RegisterChecksumPhase(list_, activateChecksum);
 }
 
 void CConnectionSequence::RegisterOnlineSet() {
-    list_.Register(&remote_);
-    list_.Register(&error_);
-    list_.Register(&version_);
-    version_.SetActive(true);
-    list_.Register(&status_);
-    status_.SetActive(true);
-    list_.Register(&level_);
-    level_.SetActive(true);
-    list_.Register(&beamStop_);
-    beamStop_.SetActive(true);
-    list_.Register(&gain_);
-    gain_.SetActive(true);
-    list_.Register(&dateTime_);
-    list_.Register(&scanfail_);
-    scanfail_.SetActive(true);
-    list_.Register(&timer_);
-    timer_.QueueTimerQueries();
+    requests_.RegisterOnline(list_);
 }
 
 void CConnectionSequence::StartPolling() {
@@ -198,7 +179,7 @@ void CConnectionSequence::OnCommand(int id) {
 }
 
 void CConnectionSequence::OnReceiveChecksum() {
-    link_.SetChecksumMode(checksum_.UseChecksum());
+    link_.SetChecksumMode(requests_.checksum.UseChecksum());
     Log("OnReceiveChecksum()!");
     if (!link_.IsOpen()) return;
     if (!goingOffline_) {
@@ -264,7 +245,7 @@ void CConnectionSequence::GoOffline() {
 }
 
 void CConnectionSequence::OnReceiveError() {
-    const std::string text = error_.TakeErrorText();
+    const std::string text = requests_.error.TakeErrorText();
     Log("OnReceiveError(" + text + ")");
     const ErrorRoute route = RouteErrorText(text);
     switch (route.kind) {

@@ -6,17 +6,9 @@
 #include <string>
 
 #include "app/ConnectionView.h"
-#include "link/ChecksumRequest.h"
-#include "link/DateTimeRequest.h"
 #include "link/DeviceLink.h"
-#include "link/ErrorRequest.h"
-#include "link/LevelRequest.h"
-#include "link/RemoteRequest.h"
 #include "link/RequestList.h"
-#include "link/StatusRequest.h"
-#include "link/TimerRequest.h"
-#include "link/VersionRequest.h"
-#include "link/WindowRequests.h"
+#include "link/RequestSet.h"
 
 namespace korva {
 
@@ -70,13 +62,13 @@ public:
 
     CDeviceLink& Link() { return link_; }
     CRequestList& Requests() { return list_; }
-    CStatusRequest& StatusRequest() { return status_; }
-    CLevelRequest& LevelRequest() { return level_; }
-    CDateTimeRequest& DateTimeRequest() { return dateTime_; }
-    CTimerRequest& TimerRequest() { return timer_; }
-    CGainRequest& GainRequest() { return gain_; }
-    CBeamStopRequest& BeamStopRequest() { return beamStop_; }
-    CScanfailRequest& ScanfailRequest() { return scanfail_; }
+    CStatusRequest& StatusRequest() { return requests_.status; }
+    CLevelRequest& LevelRequest() { return requests_.level; }
+    CDateTimeRequest& DateTimeRequest() { return requests_.dateTime; }
+    CTimerRequest& TimerRequest() { return requests_.timer; }
+    CGainRequest& GainRequest() { return requests_.gain; }
+    CBeamStopRequest& BeamStopRequest() { return requests_.beamStop; }
+    CScanfailRequest& ScanfailRequest() { return requests_.scanfail; }
 
 private:
     void CheckCheckSum();
@@ -119,17 +111,7 @@ private:
     int counter_ = 0;
     int counterStep_ = 100;
 
-    CErrorRequest error_;
-    CRemoteRequest remote_;
-    CChecksumRequest checksum_;
-    CStatusRequest status_;
-    CLevelRequest level_;
-    CDateTimeRequest dateTime_;
-    CVersionRequest version_;
-    CTimerRequest timer_;
-    CGainRequest gain_;
-    CBeamStopRequest beamStop_;
-    CScanfailRequest scanfail_;
+    CRequestSet requests_;
     CRequestList list_;
 };
 

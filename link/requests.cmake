@@ -5,6 +5,7 @@ target_sources(korva_link PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ErrorRequest.cpp ${CMAKE_CURRENT_LIST_DIR}/ErrorRequest.h
   ${CMAKE_CURRENT_LIST_DIR}/LevelRequest.cpp ${CMAKE_CURRENT_LIST_DIR}/LevelRequest.h
   ${CMAKE_CURRENT_LIST_DIR}/RemoteRequest.cpp ${CMAKE_CURRENT_LIST_DIR}/RemoteRequest.h
+  ${CMAKE_CURRENT_LIST_DIR}/RequestSet.cpp ${CMAKE_CURRENT_LIST_DIR}/RequestSet.h
   ${CMAKE_CURRENT_LIST_DIR}/StatusRequest.cpp ${CMAKE_CURRENT_LIST_DIR}/StatusRequest.h
   ${CMAKE_CURRENT_LIST_DIR}/TimerRequest.cpp ${CMAKE_CURRENT_LIST_DIR}/TimerRequest.h
   ${CMAKE_CURRENT_LIST_DIR}/VersionRequest.cpp ${CMAKE_CURRENT_LIST_DIR}/VersionRequest.h

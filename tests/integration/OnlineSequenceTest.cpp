@@ -16,21 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "link/ChecksumRequest.h"
 #include "link/CommandTarget.h"
-#include "link/DateTimeRequest.h"
 #include "link/DeviceLink.h"
 #include "link/DeviceVersion.h"
-#include "link/ErrorRequest.h"
-#include "link/LevelRequest.h"
 #include "link/LogSink.h"
 #include "link/Notifications.h"
-#include "link/RemoteRequest.h"
 #include "link/RequestList.h"
-#include "link/StatusRequest.h"
-#include "link/TimerRequest.h"
-#include "link/VersionRequest.h"
-#include "link/WindowRequests.h"
+#include "link/RequestSet.h"
 #include "tests/headsim/HeadsimProcess.h"
 #include "tools/headsim/Checksum.h"
 
@@ -59,13 +51,8 @@ public:
 class Panel {
 public:
     Panel() {
-        for (CRequest* r : All()) r->SetOwner(&window);
+        for (CRequest* r : requests.All()) r->SetOwner(&window);
         link.SetLogSink(&log);
-    }
-
-    std::vector<CRequest*> All() {
-        return {&remote,   &error, &checksum, &version,  &status, &level,
-                &beamStop, &gain,  &dateTime, &scanfail, &timer};
     }
 
     bool Connect(const std::string& port) {
@@ -73,10 +60,7 @@ public:
         link.SetChecksumMode(false);
         // Checksum phase.
         list.ClearAll();
-        list.Register(&remote);
-        list.Register(&error);
-        list.Register(&checksum);
-        checksum.SetActive(true);
+        requests.RegisterChecksumPhase(list, true);
         counter = 0;
         return true;
     }
@@ -129,23 +113,7 @@ public:
 
     void RegisterOnlineSet() {
         list.ClearAll();
-        list.Register(&remote);
-        list.Register(&error);
-        list.Register(&version);
-        version.SetActive(true);
-        list.Register(&status);
-        status.SetActive(true);
-        list.Register(&level);
-        level.SetActive(true);
-        list.Register(&beamStop);
-        beamStop.SetActive(true);
-        list.Register(&gain);
-        gain.SetActive(true);
-        list.Register(&dateTime);
-        list.Register(&scanfail);
-        scanfail.SetActive(true);
-        list.Register(&timer);
-        timer.QueueTimerQueries();
+        requests.RegisterOnline(list);
         counter = 0;
         online = true;
     }
@@ -154,17 +122,10 @@ public:
     LinkLog log;
     CDeviceLink link;
     CRequestList list;
-    CRemoteRequest remote;
-    CErrorRequest error;
-    CChecksumRequest checksum;
-    CVersionRequest version;
-    CStatusRequest status;
-    CLevelRequest level;
-    CBeamStopRequest beamStop;
-    CGainRequest gain;
-    CDateTimeRequest dateTime;
-    CScanfailRequest scanfail;
-    CTimerRequest timer;
+    CRequestSet requests;
+    CErrorRequest& error = requests.error;
+    CChecksumRequest& checksum = requests.checksum;
+    CStatusRequest& status = requests.status;
     int counter = 0;
     long steps = 0;
     bool online = false;
