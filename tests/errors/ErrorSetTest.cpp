@@ -2,6 +2,8 @@
 // set writes for the ticker and the history.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <set>
 #include <string>
 #include <utility>
@@ -44,6 +46,7 @@ Cells Cleared(const ErrorSet& set) {
 struct DecodeCase {
     const char* line;
     Cells active;
+    friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << "\"" << c.line << "\""; }
 };
 
 class DecodeFresh : public ::testing::TestWithParam<DecodeCase> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ HeadOptions Defaults() {
 
 struct ReplyCase {
     const char* name;
+    // Keeps ctest's listing to the case name instead of a dump of the options.
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
     HeadOptions options;
     Lines before;  // commands sent first, answers not checked
     std::string command;
@@ -212,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct NegotiationCase {
     const char* name;
+    friend void PrintTo(const NegotiationCase& c, std::ostream* os) { *os << c.name; }
     ChecksumPolicy policy;
     std::vector<std::pair<std::string, Lines>> exchange;  // raw line -> replies
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -105,6 +107,7 @@ struct LevelKeyCase {
     std::string laserVersion;
     std::string command;
     std::string expectedKey;
+    friend void PrintTo(const LevelKeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StatusCommandTest : public VersionedTest,
@@ -177,6 +180,7 @@ struct RetryCase {
     std::string script;
     std::vector<std::string> sendsAtTicks;
     bool stillAwaiting;
+    friend void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LevelRetryTest : public ::testing::TestWithParam<RetryCase> {};
@@ -211,6 +215,7 @@ struct LevelLineCase {
     const char* name;
     std::string line;
     bool accepted;
+    friend void PrintTo(const LevelLineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LevelReplyTest : public ::testing::TestWithParam<LevelLineCase> {};

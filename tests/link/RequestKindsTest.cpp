@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +38,7 @@ struct SettingsCase {
     std::string command;
     bool expectsAcknowledge;
     std::string acknowledgeKey;
+    friend void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SettingsTest : public ::testing::TestWithParam<SettingsCase> {};
@@ -78,6 +81,7 @@ struct AcceptCase {
     std::function<std::unique_ptr<CRequest>()> make;
     std::string line;
     Calls expected;  // notifications, in order
+    friend void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AcceptTest : public ::testing::TestWithParam<AcceptCase> {};
@@ -147,6 +151,7 @@ struct ChecksumCase {
     const char* name;
     std::string line;
     Mode mode;  // Off/On post 104; Unchanged posts nothing
+    friend void PrintTo(const ChecksumCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChecksumRuleTest : public ::testing::TestWithParam<ChecksumCase> {};
@@ -216,6 +221,7 @@ struct ErrorCase {
     const char* name;
     std::string line;
     std::vector<std::string> texts;  // one 106 per text, taken in this order
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ErrorRequestTest : public ::testing::TestWithParam<ErrorCase> {};
@@ -272,6 +278,7 @@ struct VersionCase {
     std::string line;
     std::string laserVersion, hardwareCode, hardwareRevision;
     bool notified;
+    friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class VersionAnswerTest : public ::testing::TestWithParam<VersionCase> {

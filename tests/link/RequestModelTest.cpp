@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <list>
 #include <string>
@@ -65,6 +67,7 @@ struct EnqueueCase {
     std::string command, key;
     std::vector<std::string> expected;
     int expectedResult;
+    friend void PrintTo(const EnqueueCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EnqueueTest : public ::testing::TestWithParam<EnqueueCase> {};
@@ -157,6 +160,9 @@ struct AcknowledgeCase {
     bool flag;
     std::string key;
     std::string expectedKey;
+    friend void PrintTo(const AcknowledgeCase& c, std::ostream* os) {
+        *os << (c.flag ? "true" : "false") << ", \"" << c.key << "\"";
+    }
 };
 
 class SetAcknowledgeTest : public ::testing::TestWithParam<AcknowledgeCase> {};
@@ -180,6 +186,7 @@ struct PriorityCase {
     const char* name;
     std::function<void(ProbeRequest& first, ProbeRequest& second)> setup;
     std::vector<std::string> expected;
+    friend void PrintTo(const PriorityCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PriorityTest : public ::testing::TestWithParam<PriorityCase> {};

@@ -1,6 +1,8 @@
 // What the beam mode page learns from a reply of its level request.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "status/BeamModeReply.h"
 
 namespace korva {
@@ -9,6 +11,7 @@ namespace {
 struct AnswerCase {
     const char* reply;
     BeamModeAnswer answer;
+    friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << "\"" << c.reply << "\""; }
 };
 
 class BeamModeAnswerTest : public ::testing::TestWithParam<AnswerCase> {};

@@ -2,6 +2,8 @@
 // faults that go away turning white, and the way back to a plain status line.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QImage>
 #include <QTest>
 
@@ -52,6 +54,7 @@ protected:
 struct ColourCase {
     const char* answer;
     int background;
+    friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << "\"" << c.answer << "\""; }
 };
 
 class TickerColourTest : public ErrorTickerTest,

@@ -2,6 +2,8 @@
 // display that remembers what was written.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "status/StatusReader.h"
 #include "tests/status/FakeStatusDisplay.h"
 
@@ -46,6 +48,7 @@ struct ModeCase {
     const char* modeText;
     const char* lit;
     bool running;
+    friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << "MD" << c.letters; }
 };
 
 class ModeLettersTest : public StatusReaderTest, public ::testing::WithParamInterface<ModeCase> {};
@@ -181,6 +184,7 @@ struct LevelCase {
     int slider;
     const char* label;
     const char* beamMode;
+    friend void PrintTo(const LevelCase& c, std::ostream* os) { *os << "\"" << c.reply << "\""; }
 };
 
 class LevelReportTest : public StatusReaderTest, public ::testing::WithParamInterface<LevelCase> {};
@@ -241,6 +245,9 @@ struct SliderCase {
     bool running;
     int position;
     const char* command;
+    friend void PrintTo(const SliderCase& c, std::ostream* os) {
+        *os << c.version << (c.running ? " running at " : " idle at ") << c.position;
+    }
 };
 
 class LevelSliderCommandTest : public ::testing::TestWithParam<SliderCase> {};

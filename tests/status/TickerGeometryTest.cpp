@@ -1,6 +1,8 @@
 // Where the ticker's band goes as it scrolls, without painting.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "status/TickerGeometry.h"
 
 namespace korva {
@@ -22,6 +24,7 @@ struct CopyCase {
     int targetX;
     int sourceX;
     int width;
+    friend void PrintTo(const CopyCase& c, std::ostream* os) { *os << "offset " << c.offset; }
 };
 
 class TickerCopyTest : public ::testing::TestWithParam<CopyCase> {};
