@@ -13,22 +13,18 @@
 #include "app/PageTabCtrl.h"
 #include "app/StatusLines.h"
 #include "app/TerminalSeam.h"
+#include "errors/ErrorHistoryDlg.h"
+#include "errors/MessagesDlg.h"
 #include "link/Notifications.h"
 #include "platform/Ask.h"
 #include "platform/Profile.h"
+#include "status/BeamModePage.h"
+#include "status/ErrorTicker.h"
+#include "status/StatusPage.h"
 #include "widgets/Colors.h"
 #include "widgets/PortComboBox.h"
 #include "widgets/StartlogoPage.h"
 #include "widgets/TextPanel.h"
-#ifdef KORVA_HAVE_STATUS_PAGES
-#include "status/BeamModePage.h"
-#include "status/ErrorTicker.h"
-#include "status/StatusPage.h"
-#endif
-#ifdef KORVA_HAVE_ERROR_DIALOGS
-#include "errors/ErrorHistoryDlg.h"
-#include "errors/MessagesDlg.h"
-#endif
 
 namespace korva {
 
@@ -63,12 +59,10 @@ CMainDlg::CMainDlg(QWidget* parent)
     for (int id = 1; id < static_cast<int>(timers_.size()); ++id) {
         connect(&timers_[id], &QTimer::timeout, this, [this, id] { sequence_.OnTimer(id); });
     }
-#ifdef KORVA_HAVE_ERROR_DIALOGS
     // Both are made once, hidden, and only shown and hidden afterwards.
     messages_ = new CMessagesDlg(this);
     sequence_.SetLogSink(messages_);
     history_ = new CErrorHistoryDlg(this);
-#endif
     sequence_.SetNotificationTarget(&target_);
 }
 
@@ -178,41 +172,30 @@ void CMainDlg::BuildControls() {
     beamLine_->SetPalette(black, colors::Orange(), colors::Orange(), face, colors::Green());
     ApplyLook(beamLine_, BlankBeamModeLook());
 
-#ifdef KORVA_HAVE_STATUS_PAGES
     ticker_ = new CErrorTicker(client_);
-    tickerPanel_ = ticker_;
-#else
-    tickerPanel_ = new CTextPanel(client_);
-#endif
-    tickerPanel_->setObjectName("errorTicker");
-    tickerPanel_->setProperty("controlId", 103);
-    tickerPanel_->SetPalette(black, colors::Orange(), colors::Orange(), colors::OliveYellow(),
-                             colors::Green());
+    ticker_->setObjectName("errorTicker");
+    ticker_->setProperty("controlId", 103);
+    ticker_->SetPalette(black, colors::Orange(), colors::Orange(), colors::OliveYellow(),
+                        colors::Green());
     ShowOnTicker("Try to connect ...", line_bg::kFirst);
 }
 
 void CMainDlg::BuildPages() {
     // Creation order, then tab order; pages that are not part of this build are left out.
-#ifdef KORVA_HAVE_STATUS_PAGES
     statusPage_ = new CStatusPage;
     statusPage_->setObjectName("101");
     statusPage_->SetMainWindow(&target_);
     sequence_.StatusRequest().SetOwner(statusPage_->Target());
     statusPage_->SetRequest(&sequence_.StatusRequest());
-#endif
     startlogoPage_ = new CStartlogoPage;
     startlogoPage_->setObjectName("142");
-#ifdef KORVA_HAVE_STATUS_PAGES
     beamModePage_ = new CBeamModePage;
     beamModePage_->setObjectName("108");
     sequence_.LevelRequest().SetOwner(beamModePage_->Target());
     beamModePage_->SetRequest(&sequence_.LevelRequest());
-#endif
 
-#ifdef KORVA_HAVE_STATUS_PAGES
     tabs_->AddPage(statusPage_, "Status", true);
     tabs_->AddPage(beamModePage_, "Beam Mode", true);
-#endif
     tabs_->AddPage(startlogoPage_, "Startlogo", false);
 
     if (terminal_ && terminal_->Page()) {
@@ -251,7 +234,7 @@ void CMainDlg::DoLayout() {
 
     const int clientWidth = tabRect.right() + 1 + kMargin;
     const int groupBottom = portGroup_->geometry().bottom() + 1;
-    CTextPanel* lines[3] = {laserLine_, beamLine_, tickerPanel_};
+    CTextPanel* lines[3] = {laserLine_, beamLine_, ticker_};
     for (int i = 0; i < 3; ++i)
         lines[i]->setGeometry(1, groupBottom + kLineOffsets[i], clientWidth - 2, kLineHeight);
     const int linesBottom = groupBottom + kLineOffsets[2] + kLineHeight;
@@ -260,7 +243,7 @@ void CMainDlg::DoLayout() {
 }
 
 CTextPanel* CMainDlg::TickerLine() const {
-    return tickerPanel_;
+    return ticker_;
 }
 
 bool CMainDlg::TimerActive(int id) const {
@@ -284,11 +267,9 @@ void CMainDlg::OnCommand(int id) {
 }
 
 void CMainDlg::OnStatusTexts() {
-#ifdef KORVA_HAVE_STATUS_PAGES
     if (!statusPage_) return;
     ApplyLook(laserLine_, LaserStatusLook(statusPage_->GetModeText()));
     ApplyLook(beamLine_, BeamModeLook(statusPage_->GetBeamModeText()));
-#endif
 }
 
 void CMainDlg::OnPortChoice() {
@@ -306,10 +287,8 @@ void CMainDlg::OnAbout() {
 }
 
 void CMainDlg::OnMessages() {
-#ifdef KORVA_HAVE_ERROR_DIALOGS
     messages_->showNormal();
     messages_->raise();
-#endif
 }
 
 void CMainDlg::closeEvent(QCloseEvent* event) {
@@ -333,30 +312,22 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
 // ---- ConnectionView ----
 
 void CMainDlg::StopTicker() {
-#ifdef KORVA_HAVE_STATUS_PAGES
     ticker_->StopTicker();
-#endif
 }
 
 void CMainDlg::SetTickerAllowed(bool allowed) {
     tickerAllowed_ = allowed;
-#ifdef KORVA_HAVE_STATUS_PAGES
     ticker_->SetAllowed(allowed);
-#endif
 }
 
 void CMainDlg::ShowOnTicker(const std::string& text, int background) {
-    tickerPanel_->SetScrolling(false, 50);
-    tickerPanel_->SelectColors(0, background);
-    tickerPanel_->SetText(FromDevice(text));
+    ticker_->SetScrolling(false, 50);
+    ticker_->SelectColors(0, background);
+    ticker_->SetText(FromDevice(text));
 }
 
 void CMainDlg::OnErrorAnswer(const std::string& text) {
-#ifdef KORVA_HAVE_STATUS_PAGES
     ticker_->OnErrorAnswer(text);
-#else
-    (void)text;
-#endif
 }
 
 void CMainDlg::BlankStatusLines() {
@@ -383,17 +354,11 @@ void CMainDlg::ReportDeviceNotSupported() {
 }
 
 void CMainDlg::OnErrorOutput(const std::string& text) {
-#ifdef KORVA_HAVE_ERROR_DIALOGS
     history_->OnErrorOutput(text);
-#else
-    (void)text;
-#endif
 }
 
 void CMainDlg::ShowErrorHistory() {
-#ifdef KORVA_HAVE_ERROR_DIALOGS
     history_->show();
-#endif
 }
 
 void CMainDlg::ShowTerminalPage(bool shown) {
@@ -438,9 +403,7 @@ void CMainDlg::EndProgram() {
     for (QTimer& timer : timers_) timer.stop();
     // The link and the sequence write into the log until here; after this nobody does.
     sequence_.SetLogSink(nullptr);
-#ifdef KORVA_HAVE_ERROR_DIALOGS
     messages_->hide();
-#endif
     done(QDialog::Accepted);
 }
 

@@ -124,8 +124,7 @@ private:
     QPushButton* exitButton_ = nullptr;
     CTextPanel* laserLine_ = nullptr;
     CTextPanel* beamLine_ = nullptr;
-    CTextPanel* tickerPanel_ = nullptr;
-    CErrorTicker* ticker_ = nullptr;  // the same control as tickerPanel_, when it can tick
+    CErrorTicker* ticker_ = nullptr;
     bool tickerAllowed_ = false;
 
     CStatusPage* statusPage_ = nullptr;
