@@ -4,19 +4,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <cctype>
 
-#include "link/SafeMid.h"
+#include "status/ErrorAnswer.h"
 #include "status/TickerGeometry.h"
 #include "widgets/Colors.h"
 
 namespace korva {
 namespace {
-
-// Background numbers of the ticker's palette.
-constexpr int kFaultBackground = 0;
-constexpr int kWarningBackground = 1;
-constexpr int kNoErrorBackground = 2;
 
 QString Latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -41,17 +35,9 @@ CErrorTicker::CErrorTicker(QWidget* parent) : CTextPanel(parent) {
 }
 
 void CErrorTicker::OnErrorAnswer(const std::string& text) {
-    const long start = Find(text, "?ERROR");
-    if (start >= 0) {
-        const long mark = Find(text, "W", start);
-        if (mark >= 0) {
-            std::string pair = SafeMid(text, mark, 2);
-            for (char& c : pair) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            warning_ = pair == "wy";
-        }
-    }
-    int background = warning_ ? kWarningBackground : kFaultBackground;
-    if (start >= 0 && Find(text, "NE", start) >= 0) background = kNoErrorBackground;
+    const ErrorAnswerLook look = ReadErrorAnswerLook(text, warning_);
+    warning_ = look.warning;
+    const int background = static_cast<int>(look.background);
     SelectColors(TextColorIndex(), background);
 
     // The collected set takes in every fault; the displayed one only follows the faults it
