@@ -1,0 +1,444 @@
+// The operator's view end to end: the real main window on the offscreen platform against
+// korva-headsim over a pseudo-terminal. What the head reports reaches the Status page, a click
+// on RUN makes the head run, unasked fault answers scroll in the error ticker, and an error
+// output marks the Error History grid.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QSettings>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainDlg.h"
+#include "app/PageTabCtrl.h"
+#include "errors/ErrorHistoryDlg.h"
+#include "errors/FaultGrid.h"
+#include "platform/Ask.h"
+#include "platform/Profile.h"
+#include "status/ErrorTicker.h"
+#include "status/LampIndicator.h"
+#include "status/StatusPage.h"
+#include "tests/headsim/HeadsimProcess.h"
+#include "widgets/Colors.h"
+#include "widgets/PictureButton.h"
+#include "widgets/TextPanel.h"
+
+namespace korva {
+namespace {
+
+constexpr int kConnectMs = 10000;
+constexpr int kReportMs = 8000;
+
+// A temperature as the panel shows it, in UTF-8.
+std::string Celsius(const char* value) {
+    return std::string(value) + " \u00B0C";
+}
+
+std::string Show(const QString& text) {
+    return '"' + text.toStdString() + '"';
+}
+template <typename T>
+std::string Show(const T& value) {
+    return ::testing::PrintToString(value);
+}
+
+// Qt's QTRY_* macros report to a QTest run, which a GoogleTest program does not have: there a
+// failed QTRY_* only returns from the test, which then passes. These waits report to GoogleTest.
+template <typename Condition>
+::testing::AssertionResult Eventually(Condition condition, int timeoutMs = kReportMs) {
+    if (QTest::qWaitFor(condition, timeoutMs)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not within " << timeoutMs << " ms";
+}
+template <typename Get, typename T>
+::testing::AssertionResult Becomes(Get get, const T& expected, int timeoutMs = kReportMs) {
+    if (QTest::qWaitFor([&] { return get() == expected; }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "still " << Show(get()) << " after " << timeoutMs
+                                         << " ms, expected " << Show(expected);
+}
+
+// What went over the line, in order, as the head's --log wrote it.
+struct Traffic {
+    bool received;  // by the head
+    QString text;   // checksum character kept
+};
+
+// A simulated head started with the given options and its traffic log.
+class Head {
+public:
+    Head(const QString& dir, QStringList options) : log_(dir + "/head.log") {
+        std::vector<std::string> args{"--log", log_.toStdString()};
+        for (const QString& option : options) args.push_back(option.toStdString());
+        process_ = std::make_unique<testing::HeadsimProcess>(args);
+    }
+    QString Path() const { return QString::fromStdString(process_->Path()); }
+
+    std::vector<Traffic> Lines() const {
+        std::vector<Traffic> lines;
+        QFile file(log_);
+        if (!file.open(QIODevice::ReadOnly)) return lines;
+        for (const QByteArray& raw : file.readAll().split('\n')) {
+            const QString line = QString::fromLatin1(raw);
+            const int rx = line.indexOf(" RX ");
+            const int tx = line.indexOf(" TX ");
+            if (rx >= 0 && (tx < 0 || rx < tx))
+                lines.push_back({true, line.mid(rx + 4)});
+            else if (tx >= 0)
+                lines.push_back({false, line.mid(tx + 4)});
+        }
+        return lines;
+    }
+    // Index of the first line from `from` on that the head received as `command` (with or without
+    // its checksum character), or -1.
+    int FindReceived(const QString& command, int from = 0) const {
+        const auto lines = Lines();
+        for (int i = from; i < static_cast<int>(lines.size()); ++i)
+            if (lines[i].received &&
+                (lines[i].text == command || lines[i].text.startsWith(command + " ")))
+                return i;
+        return -1;
+    }
+    // Index of the first line from `from` on that the head sent and that begins with `prefix`.
+    int FindSent(const QString& prefix, int from = 0) const {
+        const auto lines = Lines();
+        for (int i = from; i < static_cast<int>(lines.size()); ++i)
+            if (!lines[i].received && lines[i].text.startsWith(prefix)) return i;
+        return -1;
+    }
+    // How many lines from `from` on the head received that begin with `prefix`.
+    int CountReceived(const QString& prefix, int from = 0) const {
+        const auto lines = Lines();
+        int count = 0;
+        for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i)
+            count += lines[i].received && lines[i].text.startsWith(prefix);
+        return count;
+    }
+
+private:
+    QString log_;
+    std::unique_ptr<testing::HeadsimProcess> process_;
+};
+
+class StatusEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        // Each test its own settings, never the user's.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path() + "/config");
+        SetAskHandler([](const AskRequest&) { return AskAnswer::Ok; });
+    }
+    void TearDown() override {
+        window_.reset();
+        SetAskHandler(nullptr);
+    }
+
+    // Starts the head and the main window on it, and waits until the panel is online with its
+    // Status page shown.
+    void StartOnline(const QStringList& options) {
+        head_ = std::make_unique<Head>(dir_.path(), options);
+        ASSERT_FALSE(head_->Path().isEmpty()) << "korva-headsim did not start";
+        WritePortName(head_->Path());
+        window_ = std::make_unique<CMainDlg>();
+        window_->Initialise();
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        ASSERT_TRUE(Eventually(
+            [&] {
+                return window_->Sequence().IsOnline() && window_->Tabs()->ShownName() == "Status";
+            },
+            kConnectMs))
+            << "ticker: " << window_->TickerLine()->Text().toStdString();
+        page_ = window_->findChild<CStatusPage*>();
+        ASSERT_NE(page_, nullptr);
+    }
+    template <typename Widget>
+    Widget* Control(const char* id) const {
+        Widget* widget = page_ ? page_->findChild<Widget*>(QString::fromLatin1(id)) : nullptr;
+        EXPECT_NE(widget, nullptr) << "control " << id;
+        return widget;
+    }
+    std::string Value(const char* id) const {
+        CTextPanel* panel = Control<CTextPanel>(id);
+        return panel ? panel->Text().toStdString() : std::string();
+    }
+    std::string Hours(const char* id) const {
+        QLabel* label = Control<QLabel>(id);
+        return label ? label->text().toStdString() : std::string();
+    }
+    // Picture state of the four mode buttons, OFF, STANDBY, TEST, RUN.
+    std::vector<int> ModeButtonStates() const {
+        std::vector<int> states;
+        for (const char* id : {"1011", "1173", "1013", "1174"}) {
+            CPictureButton* button = Control<CPictureButton>(id);
+            states.push_back(button ? button->State() : -1);
+        }
+        return states;
+    }
+    CErrorTicker* Ticker() const { return qobject_cast<CErrorTicker*>(window_->TickerLine()); }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<Head> head_;
+    std::unique_ptr<CMainDlg> window_;
+    CStatusPage* page_ = nullptr;
+};
+
+// ---- What the head reports, on the Status page ----
+
+struct ReportCase {
+    const char* name;
+    QStringList options;
+    const char* mode;          // mode text after "Laserstatus: "
+    std::vector<int> buttons;  // OFF, STANDBY, TEST, RUN: 2 lit, 0 unlit
+    bool keyOn;
+    bool interlockOn;
+    const char* power;
+    const char* current;
+    const char* heatSink;
+};
+
+class StatusPageEndToEnd : public StatusEndToEnd,
+                           public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(StatusPageEndToEnd, ShowsWhatTheHeadReports) {
+    const ReportCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartOnline(c.options));
+    CMainDlg& window = *window_;
+
+    ASSERT_TRUE(Becomes([&] { return window.LaserStatusLine()->Text(); },
+                        QString("Laserstatus: ") + c.mode));
+    EXPECT_TRUE(
+        Becomes([&] { return window.BeamModeLine()->Text(); }, QString("Beammode: MODULATED")));
+    EXPECT_EQ(ModeButtonStates(), c.buttons);
+
+    // Values as the head sent them, with their units; the degree sign arrives as byte 0xB0.
+    EXPECT_TRUE(Becomes([&] { return Value("1023"); }, std::string(c.power)));
+    EXPECT_EQ(Value("1027"), c.current);
+    EXPECT_EQ(Value("1026"), Celsius("25.0"));
+    EXPECT_EQ(Value("1028"), Celsius("24.5"));
+    EXPECT_EQ(Value("1022"), Celsius(c.heatSink));
+    EXPECT_EQ(Control<CTextPanel>("1022")->accessibleName().toStdString(), Celsius(c.heatSink));
+
+    struct Lamp {
+        const char* id;
+        bool on;
+    };
+    for (const Lamp& lamp : {Lamp{"1024", c.keyOn}, Lamp{"1025", c.interlockOn}}) {
+        CLampIndicator* indicator = Control<CLampIndicator>(lamp.id);
+        ASSERT_NE(indicator, nullptr);
+        const std::string text = lamp.on ? "ON" : "OFF";
+        EXPECT_EQ(indicator->Text().toStdString(), text) << lamp.id;
+        EXPECT_EQ(indicator->accessibleName().toStdString(), text) << lamp.id;
+        EXPECT_TRUE(indicator->HasLamp()) << lamp.id;
+        EXPECT_EQ(indicator->FillColor(), lamp.on ? colors::Green() : colors::Red()) << lamp.id;
+    }
+
+    // korva-headsim's counters start at B720000 T180000 L360000 P252000 seconds; a minute does
+    // not pass before the first "?WORK".
+    EXPECT_TRUE(Becomes([&] { return Hours("1030"); }, std::string("200h:0min")));
+    EXPECT_EQ(Hours("1031"), "50h:0min");
+    EXPECT_EQ(Hours("1032"), "100h:0min");
+    EXPECT_EQ(Hours("1033"), "70h:0min");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, StatusPageEndToEnd,
+    ::testing::Values(
+        ReportCase{"Off", {}, "OFF", {2, 0, 0, 0}, true, true, "000 W", "00.0 A", "28.0"},
+        ReportCase{"SleepKeyOff",
+                   {"--start-mode", "SL", "--key-off"},
+                   "READY",
+                   {0, 2, 0, 0},
+                   false,
+                   true,
+                   "000 W",
+                   "00.0 A",
+                   "28.0"},
+        ReportCase{"StandbyInterlockOff",
+                   {"--start-mode", "SB", "--interlock-off"},
+                   "TEST 10%",
+                   {0, 0, 2, 0},
+                   true,
+                   false,
+                   "050 W",
+                   "00.8 A",
+                   "28.5"},
+        ReportCase{"Adjusting",
+                   {"--start-mode", "TC", "--key-off", "--interlock-off"},
+                   "ADJUSTING",
+                   {0, 0, 0, 0},
+                   false,
+                   false,
+                   "000 W",
+                   "00.0 A",
+                   "28.0"}),
+    [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+// ---- RUN at 60 from the page ----
+
+struct RunCase {
+    const char* name;
+    const char* laserVersion;
+    bool levelBeforeRun;  // the slider alone already sends "!LEV 60"
+};
+
+class RunEndToEnd : public StatusEndToEnd, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(RunEndToEnd, RunButtonAtSixtyMakesTheHeadRunAtSixty) {
+    const RunCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartOnline({"--start-mode", "SL", "--laser-version", c.laserVersion}));
+    CMainDlg& window = *window_;
+    ASSERT_TRUE(
+        Becomes([&] { return window.LaserStatusLine()->Text(); }, QString("Laserstatus: READY")));
+    // The level report of the online burst moves the slider; it is asked again until the head's
+    // answer came with no other line after it. Once that is over, the slider is the operator's.
+    ASSERT_TRUE(Eventually([&] { return !window.Sequence().LevelRequest().AwaitingReply(); }));
+
+    QSlider* slider = Control<QSlider>("1010");
+    CPictureButton* run = Control<CPictureButton>("1174");
+    ASSERT_TRUE(slider && run);
+    slider->setValue(60);
+    EXPECT_EQ(Control<QLabel>("1029")->text(), "60%");
+
+    const QPoint centre = run->rect().center();
+    QTest::mousePress(run, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(run->State(), 1);  // the pressed picture while the button is held
+    QTest::mouseRelease(run, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(run->State(), 0);
+    EXPECT_TRUE(page_->IsRunning());
+
+    ASSERT_TRUE(Eventually([&] { return head_->FindReceived("!RUN 60") >= 0; }));
+    const int runAt = head_->FindReceived("!RUN 60");
+    if (c.levelBeforeRun) {
+        const int levelAt = head_->FindReceived("!LEV 60");
+        EXPECT_GE(levelAt, 0);
+        EXPECT_LT(levelAt, runAt);
+    } else {
+        // An older head refuses "!LEV": the panel never sends it one.
+        EXPECT_EQ(head_->CountReceived("!LEV"), 0);
+    }
+    EXPECT_GE(head_->FindSent("!RUN 60 ACK", runAt), runAt);
+    // The head's next status report says it runs, at 5 W per percent.
+    EXPECT_TRUE(Eventually([&] { return head_->FindSent("?STAT MDRN", runAt) > runAt; }));
+    EXPECT_GT(head_->FindSent("?STAT MDRN KYON ILON PW300 ", runAt), runAt);
+
+    EXPECT_TRUE(
+        Becomes([&] { return window.LaserStatusLine()->Text(); }, QString("Laserstatus: RUN 60%")));
+    EXPECT_EQ(ModeButtonStates(), (std::vector<int>{0, 0, 0, 2}));
+    EXPECT_TRUE(Becomes([&] { return Value("1023"); }, std::string("300 W")));
+    EXPECT_EQ(slider->value(), 60);
+    EXPECT_EQ(run->accessibleDescription(), "lit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, RunEndToEnd,
+                         ::testing::Values(RunCase{"Version42", "4.2", true},
+                                           RunCase{"Version41", "4.1", false}),
+                         [](const ::testing::TestParamInfo<RunCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Unasked fault answers in the error ticker ----
+
+struct TickerCase {
+    const char* name;
+    QStringList options;
+    int background;  // 0 fault, 1 warning, 2 no error
+    QColor color;
+    const char* state;                 // the ticker's accessible description
+    std::vector<const char*> mention;  // in the ticker's accessible name
+};
+
+class TickerEndToEnd : public StatusEndToEnd, public ::testing::WithParamInterface<TickerCase> {};
+
+// True when the picture has a pixel darker than any of the ticker's backgrounds: the black
+// text of an active fault.
+bool HasDarkText(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 40) return true;
+    return false;
+}
+
+TEST_P(TickerEndToEnd, UnaskedErrorAnswersScrollInTheTicker) {
+    const TickerCase& c = GetParam();
+    QStringList options = c.options;
+    options << "--unasked-errors"
+            << "--error-period"
+            << "1";
+    ASSERT_NO_FATAL_FAILURE(StartOnline(options));
+    CErrorTicker* ticker = Ticker();
+    ASSERT_NE(ticker, nullptr);
+
+    ASSERT_TRUE(Eventually([&] { return ticker->IsRunning(); }));
+    EXPECT_TRUE(Becomes([&] { return ticker->BackgroundIndex(); }, c.background));
+    EXPECT_EQ(ticker->CurrentBackground(), c.color);
+    EXPECT_EQ(ticker->accessibleDescription(), c.state);
+    for (const char* text : c.mention)
+        EXPECT_TRUE(ticker->accessibleName().contains(text))
+            << text << " not in: " << ticker->accessibleName().toStdString();
+
+    // It moves, and it is painted in its colour (the band above the scrolled text).
+    const int offset = ticker->ScrollOffset();
+    EXPECT_TRUE(Eventually([&] { return ticker->ScrollOffset() != offset; }, 2000));
+    const QImage band = ticker->grab().toImage();
+    EXPECT_EQ(band.pixelColor(band.width() / 2, 1), c.color);
+    if (c.background == 0) {
+        // The faults themselves scroll in from the right.
+        EXPECT_TRUE(Eventually([&] { return HasDarkText(ticker->grab().toImage()); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TickerEndToEnd,
+    ::testing::Values(TickerCase{"Fault",
+                                 {"--fault", "DI=0012", "--fault", "HS=0200"},
+                                 0,
+                                 colors::Orange(),
+                                 "fault",
+                                 {"Diode: no current, powermodule defective", "Heatsink: too hot"}},
+                      TickerCase{"Warning",
+                                 {"--fault", "NL=0100", "--warning"},
+                                 1,
+                                 colors::OliveYellow(),
+                                 "warning",
+                                 {"NLO: too cold"}},
+                      TickerCase{"NoError", {}, 2, colors::Green(), "no error", {}}),
+    [](const ::testing::TestParamInfo<TickerCase>& info) { return std::string(info.param.name); });
+
+// ---- An error output marks the Error History ----
+
+TEST_F(StatusEndToEnd, ErrorOutputMarksTheHistoryGridAndAsksForTheHistoryOnce) {
+    ASSERT_NO_FATAL_FAILURE(
+        StartOnline({"--fault", "DI=0002", "--fault", "TE=0200", "--error-output", "3"}));
+    CMainDlg& window = *window_;
+    CErrorHistoryDlg* history = window.ErrorHistory();
+    ASSERT_NE(history, nullptr);
+
+    ASSERT_TRUE(Eventually([&] { return history->isVisible(); }));
+    CFaultGrid* grid = history->Grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_TRUE(Becomes([&] { return grid->accessibleDescription(); },
+                        QString("Diode: no current; TEC: too hot")));
+    EXPECT_TRUE(grid->Marks().IsMarked(1, 0));  // no current, diode
+    EXPECT_TRUE(grid->Marks().IsMarked(8, 1));  // too hot, TEC
+    EXPECT_EQ(history->ErrorCountText(), "2");
+
+    // The panel asks for the history once; the head's echo and the history it sends do not make
+    // it ask again. Several status polls after the history went out, it still asked only once.
+    ASSERT_TRUE(Eventually([&] { return head_->FindSent("/EO D ACK") >= 0; }));
+    const int historyAt = head_->FindSent("/EO D ACK");
+    EXPECT_TRUE(Eventually([&] { return head_->CountReceived("?STAT", historyAt) >= 3; }));
+    EXPECT_EQ(head_->CountReceived("/EO D"), 1);
+    EXPECT_EQ(grid->accessibleDescription(), "Diode: no current; TEC: too hot");
+    EXPECT_TRUE(history->isVisible());
+}
+
+}  // namespace
+}  // namespace korva
