@@ -13,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,9 @@ struct ReportCase {
     const char* current;
     const char* heatSink;
 };
+void PrintTo(const ReportCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StatusPageEndToEnd : public StatusEndToEnd,
                            public ::testing::WithParamInterface<ReportCase> {};
@@ -287,6 +291,9 @@ struct RunCase {
     const char* laserVersion;
     bool levelBeforeRun;  // the slider alone already sends "!LEV 60"
 };
+void PrintTo(const RunCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RunEndToEnd : public StatusEndToEnd, public ::testing::WithParamInterface<RunCase> {};
 
@@ -353,6 +360,9 @@ struct TickerCase {
     const char* state;                 // the ticker's accessible description
     std::vector<const char*> mention;  // in the ticker's accessible name
 };
+void PrintTo(const TickerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TickerEndToEnd : public StatusEndToEnd, public ::testing::WithParamInterface<TickerCase> {};
 
