@@ -21,6 +21,7 @@
 #include "errors/MessagesDlg.h"
 #include "platform/Ask.h"
 #include "platform/Profile.h"
+#include "tests/support/QtWait.h"
 #include "widgets/PortComboBox.h"
 #include "widgets/TextPanel.h"
 
@@ -142,14 +143,14 @@ TEST_F(MainWindowEndToEnd, StoredPortConnectsAndGoesOnline) {
         EXPECT_GT(next, at) << step << " missing or out of order";
         at = std::max(at, next);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+    ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
     EXPECT_EQ(Ticker(), "");
     EXPECT_EQ(window.TickerLine()->BackgroundIndex(), 2);
     EXPECT_EQ(window.Tabs()->SelectedTab(), 0);
     EXPECT_TRUE(window.Tabs()->TabBar()->isEnabled());
 
     // The online burst in its order, checksummed after "!CHK+".
-    QTRY_VERIFY_WITH_TIMEOUT(head.Find("?TIMR T6") >= 0, kConnectMs);
+    ASSERT_TRUE(testing::Eventually([&] { return head.Find("?TIMR T6") >= 0; }, kConnectMs));
     int previous = head.Find("/REMOTE+");
     for (const char* command :
          {"?VER RV1.1 MLV1.0", "?STAT", "?LEV", "?BL", "?GAIN", "?WD", "?TIMR T0"}) {
@@ -158,7 +159,8 @@ TEST_F(MainWindowEndToEnd, StoredPortConnectsAndGoesOnline) {
         previous = index;
     }
     // The status page's report reaches the status lines.
-    QTRY_VERIFY_WITH_TIMEOUT(window.LaserStatusLine()->Text() != "Laserstatus: - - -", 5000);
+    ASSERT_TRUE(testing::Eventually(
+        [&] { return window.LaserStatusLine()->Text() != "Laserstatus: - - -"; }, 5000));
     EXPECT_EQ(window.LaserStatusLine()->BackgroundIndex(), 2);
 
     // The About box carries the head's version.
@@ -173,9 +175,9 @@ TEST_F(MainWindowEndToEnd, HeadThatWantsChecksumsGetsThemFromThenOn) {
     SimulatedHead head(dir_.path(), "head", {"--want-checksums"});
     ASSERT_TRUE(head.Started());
     CMainDlg& window = Start(head.Link());
-    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+    ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
     EXPECT_TRUE(window.Sequence().Link().ChecksumMode());
-    QTRY_VERIFY_WITH_TIMEOUT(head.Find("?TIMR T6") >= 0, kConnectMs);
+    ASSERT_TRUE(testing::Eventually([&] { return head.Find("?TIMR T6") >= 0; }, kConnectMs));
     const auto lines = head.Received();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().text, "?CHK");
@@ -189,13 +191,13 @@ TEST_F(MainWindowEndToEnd, SilentHeadIsReportedAndFoundAgain) {
     SimulatedHead head(dir_.path(), "head", {"--silent-after", "3", "--silent-for", "5"});
     ASSERT_TRUE(head.Started());
     CMainDlg& window = Start(head.Link());
-    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
-    QTRY_COMPARE_WITH_TIMEOUT(Ticker(), QString("Laser not responding!"), 8000);
+    ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
+    ASSERT_TRUE(testing::Becomes([&] { return Ticker(); }, QString("Laser not responding!"), 8000));
     EXPECT_FALSE(window.Sequence().IsOnline());
     EXPECT_EQ(window.Tabs()->ShownName(), "Startlogo");
     EXPECT_EQ(window.LaserStatusLine()->Text(), "Laserstatus: - - -");
     // No operator action: the head answers again and the panel is back.
-    QTRY_VERIFY_WITH_TIMEOUT(Online(), 15000);
+    ASSERT_TRUE(testing::Eventually([&] { return Online(); }, 15000));
     EXPECT_EQ(Ticker(), "");
 }
 
@@ -204,17 +206,17 @@ TEST_F(MainWindowEndToEnd, PortChangeSaysGoodbyeOnTheOldPortFirst) {
     SimulatedHead second(dir_.path(), "second");
     ASSERT_TRUE(first.Started() && second.Started());
     CMainDlg& window = Start(first.Link());
-    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+    ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
 
     window.PortBox()->setEditText(second.Link());
     QTest::keyClick(window.PortBox(), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(second.Find("?CHK") >= 0, kConnectMs);
+    ASSERT_TRUE(testing::Eventually([&] { return second.Find("?CHK") >= 0; }, kConnectMs));
     const int goodbye = first.Find("/REMOTE-");
     ASSERT_GE(goodbye, 0);
     const int checksumOff = first.Find("!CHK-", goodbye + 1);
     ASSERT_GT(checksumOff, goodbye);
     EXPECT_LE(first.Received()[checksumOff].at, second.Received()[second.Find("?CHK")].at);
-    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+    ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
     EXPECT_EQ(ReadPortName(), second.Link());
 }
 
@@ -222,11 +224,11 @@ TEST_F(MainWindowEndToEnd, ExitWhileOnlineSaysGoodbyeAndEnds) {
     SimulatedHead head(dir_.path(), "head");
     ASSERT_TRUE(head.Started());
     CMainDlg& window = Start(head.Link());
-    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+    ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
     QSignalSpy finished(&window, &QDialog::finished);
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(window.isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+    ASSERT_TRUE(testing::Becomes([&] { return finished.count(); }, 1, 5000));
     const int goodbye = head.Find("/REMOTE-");
     EXPECT_GE(goodbye, 0);
     EXPECT_GT(head.Find("!CHK-", goodbye + 1), goodbye);
@@ -237,13 +239,13 @@ TEST_F(MainWindowEndToEnd, ExitWithSilentHeadEndsWithinFiveSeconds) {
     SimulatedHead head(dir_.path(), "head", {"--silent-after", "2", "--silent-for", "60"});
     ASSERT_TRUE(head.Started());
     CMainDlg& window = Start(head.Link());
-    QTRY_VERIFY_WITH_TIMEOUT(Online(), kConnectMs);
+    ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
     QTest::qWait(2500);  // the head has gone quiet by now
     QSignalSpy finished(&window, &QDialog::finished);
     QElapsedTimer clock;
     clock.start();
     window.close();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 7000);
+    ASSERT_TRUE(testing::Becomes([&] { return finished.count(); }, 1, 7000));
     EXPECT_LE(clock.elapsed(), 5500);
 }
 
@@ -251,8 +253,9 @@ TEST_F(MainWindowEndToEnd, UnsupportedHardwareGoesOffline) {
     SimulatedHead head(dir_.path(), "head", {"--hardware-code", "200"});
     ASSERT_TRUE(head.Started());
     CMainDlg& window = Start(head.Link());
-    QTRY_VERIFY_WITH_TIMEOUT(asked_.contains("Error!|device not supported!"), kConnectMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.Sequence().Link().IsOpen(), 5000);
+    ASSERT_TRUE(testing::Eventually([&] { return asked_.contains("Error!|device not supported!"); },
+                                    kConnectMs));
+    ASSERT_TRUE(testing::Eventually([&] { return !window.Sequence().Link().IsOpen(); }, 5000));
     EXPECT_FALSE(window.Sequence().IsOnline());
     EXPECT_EQ(window.Tabs()->ShownName(), "Startlogo");
     EXPECT_GE(head.Find("!CHK-", head.Find("/REMOTE-")), 0);

@@ -27,6 +27,7 @@
 #include "status/LampIndicator.h"
 #include "status/StatusPage.h"
 #include "tests/headsim/HeadsimProcess.h"
+#include "tests/support/QtWait.h"
 #include "widgets/Colors.h"
 #include "widgets/PictureButton.h"
 #include "widgets/TextPanel.h"
@@ -37,32 +38,19 @@ namespace {
 constexpr int kConnectMs = 10000;
 constexpr int kReportMs = 8000;
 
-// A temperature as the panel shows it, in UTF-8.
-std::string Celsius(const char* value) {
-    return std::string(value) + " \u00B0C";
-}
-
-std::string Show(const QString& text) {
-    return '"' + text.toStdString() + '"';
-}
-template <typename T>
-std::string Show(const T& value) {
-    return ::testing::PrintToString(value);
-}
-
-// Qt's QTRY_* macros report to a QTest run, which a GoogleTest program does not have: there a
-// failed QTRY_* only returns from the test, which then passes. These waits report to GoogleTest.
+// Waits reported to GoogleTest, with this file's patience for a head's report.
 template <typename Condition>
 ::testing::AssertionResult Eventually(Condition condition, int timeoutMs = kReportMs) {
-    if (QTest::qWaitFor(condition, timeoutMs)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "not within " << timeoutMs << " ms";
+    return testing::Eventually(condition, timeoutMs);
 }
 template <typename Get, typename T>
 ::testing::AssertionResult Becomes(Get get, const T& expected, int timeoutMs = kReportMs) {
-    if (QTest::qWaitFor([&] { return get() == expected; }, timeoutMs))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "still " << Show(get()) << " after " << timeoutMs
-                                         << " ms, expected " << Show(expected);
+    return testing::Becomes(get, expected, timeoutMs);
+}
+
+// A temperature as the panel shows it, in UTF-8.
+std::string Celsius(const char* value) {
+    return std::string(value) + " \u00B0C";
 }
 
 // What went over the line, in order, as the head's --log wrote it.
@@ -202,6 +190,7 @@ struct ReportCase {
     const char* power;
     const char* current;
     const char* heatSink;
+    friend void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 };
 void PrintTo(const ReportCase& c, std::ostream* out) {
     *out << c.name;
@@ -290,6 +279,7 @@ struct RunCase {
     const char* name;
     const char* laserVersion;
     bool levelBeforeRun;  // the slider alone already sends "!LEV 60"
+    friend void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 };
 void PrintTo(const RunCase& c, std::ostream* out) {
     *out << c.name;
@@ -359,6 +349,7 @@ struct TickerCase {
     QColor color;
     const char* state;                 // the ticker's accessible description
     std::vector<const char*> mention;  // in the ticker's accessible name
+    friend void PrintTo(const TickerCase& c, std::ostream* os) { *os << c.name; }
 };
 void PrintTo(const TickerCase& c, std::ostream* out) {
     *out << c.name;
