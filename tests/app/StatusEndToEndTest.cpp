@@ -190,7 +190,6 @@ struct ReportCase {
     const char* power;
     const char* current;
     const char* heatSink;
-    friend void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 };
 void PrintTo(const ReportCase& c, std::ostream* out) {
     *out << c.name;
@@ -279,7 +278,6 @@ struct RunCase {
     const char* name;
     const char* laserVersion;
     bool levelBeforeRun;  // the slider alone already sends "!LEV 60"
-    friend void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 };
 void PrintTo(const RunCase& c, std::ostream* out) {
     *out << c.name;
@@ -349,7 +347,6 @@ struct TickerCase {
     QColor color;
     const char* state;                 // the ticker's accessible description
     std::vector<const char*> mention;  // in the ticker's accessible name
-    friend void PrintTo(const TickerCase& c, std::ostream* os) { *os << c.name; }
 };
 void PrintTo(const TickerCase& c, std::ostream* out) {
     *out << c.name;
