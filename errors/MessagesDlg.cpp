@@ -40,6 +40,9 @@ CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
     list_->setAccessibleName("Messages");
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The link writes several lines a second; one-line items all have the same height, which
+    // spares the list from laying out every text to find its size.
+    list_->setUniformItemSizes(true);
     list_->setGeometry(14, 22, 392, 230);
 
     clear_ = new QPushButton("ClearList", this);
@@ -93,7 +96,13 @@ void CMessagesDlg::Append(const std::string& text) {
     item->setData(Qt::UserRole, FromWindows1252(line));
     list_->addItem(item);
     list_->setCurrentItem(item);
-    list_->scrollToItem(item);
+    // While the window is hidden, scrolling waits until it is shown.
+    if (list_->isVisible()) list_->scrollToItem(item);
+}
+
+void CMessagesDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QListWidgetItem* current = list_->currentItem()) list_->scrollToItem(current);
 }
 
 QStringList CMessagesDlg::Lines() const {

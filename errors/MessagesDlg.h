@@ -36,6 +36,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void AddAnchor(QWidget* control, AnchorPoint topLeft, AnchorPoint bottomRight);
