@@ -17,14 +17,7 @@ constexpr int kCounterTop = 1000;
 CConnectionSequence::CConnectionSequence(ConnectionView& view, TimerHost& timers)
     : view_(view), timers_(timers), versionText_(VersionLineNotAvailable()) {
     list_.RestartNumbering();
-    // These answer with the command word and "ACK"; the link waits for that before sending on.
-    for (CRequest* request :
-         {static_cast<CRequest*>(&requests_.checksum), static_cast<CRequest*>(&requests_.remote),
-          static_cast<CRequest*>(&requests_.gain), static_cast<CRequest*>(&requests_.beamStop),
-          static_cast<CRequest*>(&requests_.scanfail)}) {
-        request->SetAcknowledge(true, std::string());
-    }
-    requests_.level.SetAcknowledge(false, std::string());
+    // Each request kind sets its own acknowledgement rule when it is made.
 }
 
 void CConnectionSequence::SetNotificationTarget(CommandTarget* target) {
