@@ -4,6 +4,7 @@
 // output marks the Error History grid.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -103,14 +104,19 @@ public:
     }
     // How many lines from `from` on the head received that begin with `prefix`.
     int CountReceived(const QString& prefix, int from = 0) const {
+        return Count(true, prefix, from);
+    }
+    // How many lines from `from` on the head sent that begin with `prefix`.
+    int CountSent(const QString& prefix, int from = 0) const { return Count(false, prefix, from); }
+
+private:
+    int Count(bool received, const QString& prefix, int from) const {
         const auto lines = Lines();
         int count = 0;
         for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i)
-            count += lines[i].received && lines[i].text.startsWith(prefix);
+            count += lines[i].received == received && lines[i].text.startsWith(prefix);
         return count;
     }
-
-private:
     QString log_;
     std::unique_ptr<testing::HeadsimProcess> process_;
 };
@@ -171,6 +177,30 @@ protected:
         return states;
     }
     CErrorTicker* Ticker() const { return qobject_cast<CErrorTicker*>(window_->TickerLine()); }
+
+    // The level report of the online burst moves the slider, and the level request asks again
+    // until an answer stands alone. Until every such question is answered and read, a late answer
+    // still moves the slider (to the head's old level): wait for the line to be quiet about it.
+    bool LevelQuestionsSettled() const {
+        CConnectionSequence& sequence = window_->Sequence();
+        if (sequence.LevelRequest().AwaitingReply() || sequence.LevelRequest().IsActive())
+            return false;
+        for (const CommandEntryPtr& entry : sequence.Link().SendQueue().Snapshot())
+            if (entry->command.rfind("?LEV", 0) == 0) return false;
+        return sequence.Link().ReceiveQueue().Empty() &&
+               head_->CountReceived("?LEV") == head_->CountSent("?LEV");
+    }
+    ::testing::AssertionResult LevelQuestionsStaySettled(int quietMs) const {
+        QElapsedTimer quiet;
+        return Eventually([&] {
+            if (!LevelQuestionsSettled()) {
+                quiet.invalidate();
+                return false;
+            }
+            if (!quiet.isValid()) quiet.start();
+            return quiet.elapsed() >= quietMs;
+        });
+    }
 
     QTemporaryDir dir_;
     std::unique_ptr<Head> head_;
@@ -291,9 +321,8 @@ TEST_P(RunEndToEnd, RunButtonAtSixtyMakesTheHeadRunAtSixty) {
     CMainDlg& window = *window_;
     ASSERT_TRUE(
         Becomes([&] { return window.LaserStatusLine()->Text(); }, QString("Laserstatus: READY")));
-    // The level report of the online burst moves the slider; it is asked again until the head's
-    // answer came with no other line after it. Once that is over, the slider is the operator's.
-    ASSERT_TRUE(Eventually([&] { return !window.Sequence().LevelRequest().AwaitingReply(); }));
+    // Once the level questions of going online are over, the slider is the operator's.
+    ASSERT_TRUE(LevelQuestionsStaySettled(500));
 
     QSlider* slider = Control<QSlider>("1010");
     CPictureButton* run = Control<CPictureButton>("1174");
