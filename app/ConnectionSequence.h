@@ -62,6 +62,8 @@ public:
 
     CDeviceLink& Link() { return link_; }
     CRequestList& Requests() { return list_; }
+    // Every request kind, for the pages that borrow one.
+    CRequestSet& RequestSet() { return requests_; }
     CStatusRequest& StatusRequest() { return requests_.status; }
     CLevelRequest& LevelRequest() { return requests_.level; }
     CDateTimeRequest& DateTimeRequest() { return requests_.dateTime; }

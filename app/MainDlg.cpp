@@ -6,24 +6,25 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/AboutDlg.h"
+#include "app/PageSet.h"
 #include "app/PageTabCtrl.h"
 #include "app/StatusLines.h"
 #include "app/TerminalSeam.h"
 #include "errors/ErrorHistoryDlg.h"
-#include "errors/MessagesDlg.h"
+#include "app/MessagesDlg.h"
 #include "link/Notifications.h"
 #include "platform/Ask.h"
+#include "platform/DeviceText.h"
 #include "platform/Profile.h"
-#include "status/BeamModePage.h"
 #include "status/ErrorTicker.h"
 #include "status/StatusPage.h"
 #include "widgets/Colors.h"
 #include "widgets/PortComboBox.h"
-#include "widgets/StartlogoPage.h"
 #include "widgets/TextPanel.h"
 
 namespace korva {
@@ -31,13 +32,10 @@ namespace korva {
 namespace {
 constexpr int kMargin = 7;
 constexpr int kGroupHeight = 56;
-constexpr int kLineHeight = 25;
-constexpr int kLineOffsets[3] = {14, 38, 62};
+constexpr int kLineGap = 14;    // from the boxes to the first status line
+constexpr int kLinePitch = 24;  // one status line below the other
 constexpr int kBottomMargin = 32;
 
-QString FromDevice(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
 // Port names are file names on this system, so they keep the file system's encoding.
 std::string PortFromQt(const QString& name) {
     return name.toLocal8Bit().toStdString();
@@ -48,7 +46,7 @@ QString PortToQt(const std::string& name) {
 
 void ApplyLook(CTextPanel* line, const LineLook& look) {
     line->SelectColors(0, look.background);
-    line->SetText(FromDevice(look.text));
+    line->SetText(FromDeviceText(look.text));
 }
 }  // namespace
 
@@ -181,65 +179,84 @@ void CMainDlg::BuildControls() {
 }
 
 void CMainDlg::BuildPages() {
-    // Creation order, then tab order; pages that are not part of this build are left out.
-    statusPage_ = new CStatusPage;
-    statusPage_->setObjectName("101");
-    statusPage_->SetMainWindow(&target_);
-    sequence_.StatusRequest().SetOwner(statusPage_->Target());
-    statusPage_->SetRequest(&sequence_.StatusRequest());
-    startlogoPage_ = new CStartlogoPage;
-    startlogoPage_->setObjectName("142");
-    beamModePage_ = new CBeamModePage;
-    beamModePage_->setObjectName("108");
-    sequence_.LevelRequest().SetOwner(beamModePage_->Target());
-    beamModePage_->SetRequest(&sequence_.LevelRequest());
-
-    tabs_->AddPage(statusPage_, "Status", true);
-    tabs_->AddPage(beamModePage_, "Beam Mode", true);
-    tabs_->AddPage(startlogoPage_, "Startlogo", false);
-
-    if (terminal_ && terminal_->Page()) {
+    PageContext context{sequence_.RequestSet(), &target_};
+    for (const PageEntry& entry : Pages()) {
+        QWidget* page = entry.make(context);
+        page->setObjectName(QLatin1String(entry.controlId));
+        switch (entry.place) {
+            case PagePlace::Tab:
+            case PagePlace::Hidden:
+                tabs_->AddPage(page, entry.title, entry.place == PagePlace::Tab);
+                break;
+            case PagePlace::Strip:
+                page->setParent(client_);
+                strip_ = page;
+                break;
+            case PagePlace::Terminal:
+                page->setParent(client_);
+                page->hide();
+                terminal_ = dynamic_cast<TerminalSeam*>(page);
+                break;
+        }
+    }
+    if (terminal_ && terminal_->Page() && terminal_->Page()->parent() != client_) {
         terminal_->Page()->setParent(client_);
         terminal_->Page()->hide();
     }
+    statusPage_ = client_->findChild<CStatusPage*>();
 }
 
 void CMainDlg::DoLayout() {
-    tabs_->move(kMargin, kMargin);
-    const QRect tabRect = tabs_->geometry();
-    // The Date/Time page's strip sits 5 pixels below the tabs; while it is absent it takes no
-    // height.
-    const int dateTimeTop = tabRect.bottom() + 1 + 5;
-    const int dateTimeHeight = 0;
-    const int groupTop = dateTimeTop + dateTimeHeight;
-    const int portLeft = tabRect.left() + 10;
-    const int groupsWidth = tabRect.right() - portLeft - 9;
-    const int portWidth = groupsWidth * 3 / 5;
-    portGroup_->setGeometry(portLeft, groupTop, portWidth, kGroupHeight);
-    const int programLeft = portGroup_->geometry().right() + 1 + 9;
-    programGroup_->setGeometry(programLeft, groupTop, tabRect.right() - programLeft, kGroupHeight);
+    // Top to bottom: the tabs; the Date/Time strip 5 pixels below them; the COM-Port and Program
+    // boxes directly below the strip, the port box 10 pixels further right than the tabs and 3/5
+    // of the width, the Program box 9 pixels to its right; the three status lines 14 pixels
+    // below the boxes, one every 24 pixels, across the whole width.
+    auto* layout = new QVBoxLayout(client_);
+    layout->setContentsMargins(0, kMargin, 0, kBottomMargin / 2);
+    layout->setSpacing(0);
 
-    // The group's title takes the top of the frame, so "centred" means in the part below it.
-    const int titleHeight = portGroup_->fontMetrics().height() / 2;
-    const int comboHeight = portBox_->sizeHint().height();
-    portBox_->setGeometry(portLeft + 12,
-                          groupTop + titleHeight + (kGroupHeight - titleHeight - comboHeight) / 2,
-                          portWidth - 24, comboHeight);
-    const QSize exitSize = exitButton_->sizeHint().expandedTo(QSize(90, 0));
-    const QRect program = programGroup_->geometry();
-    exitButton_->setGeometry(
-        program.left() + (program.width() - exitSize.width()) / 2,
-        groupTop + titleHeight + (kGroupHeight - titleHeight - exitSize.height()) / 2,
-        exitSize.width(), exitSize.height());
+    // In terminal mode the terminal page covers the hidden tabs, which keep their place.
+    QSizePolicy tabsPolicy = tabs_->sizePolicy();
+    tabsPolicy.setRetainSizeWhenHidden(true);
+    tabs_->setSizePolicy(tabsPolicy);
+    auto* tabsRow = new QHBoxLayout;
+    tabsRow->setContentsMargins(kMargin, 0, kMargin, 0);
+    tabsRow->addWidget(tabs_);
+    layout->addLayout(tabsRow);
 
-    const int clientWidth = tabRect.right() + 1 + kMargin;
-    const int groupBottom = portGroup_->geometry().bottom() + 1;
-    CTextPanel* lines[3] = {laserLine_, beamLine_, ticker_};
-    for (int i = 0; i < 3; ++i)
-        lines[i]->setGeometry(1, groupBottom + kLineOffsets[i], clientWidth - 2, kLineHeight);
-    const int linesBottom = groupBottom + kLineOffsets[2] + kLineHeight;
-    client_->setFixedSize(clientWidth, linesBottom + kBottomMargin / 2);
-    if (terminal_ && terminal_->Page()) terminal_->Page()->setGeometry(tabRect);
+    layout->addSpacing(5);
+    if (strip_) {
+        auto* stripRow = new QHBoxLayout;
+        stripRow->setContentsMargins(kMargin, 0, kMargin, 0);
+        stripRow->addWidget(strip_);
+        layout->addLayout(stripRow);
+    }
+
+    auto* portLayout = new QHBoxLayout(portGroup_);
+    portLayout->setContentsMargins(12, 0, 12, 0);
+    portLayout->addWidget(portBox_);
+    auto* programLayout = new QHBoxLayout(programGroup_);
+    programLayout->addWidget(exitButton_, 0, Qt::AlignCenter);
+    exitButton_->setMinimumWidth(90);
+    portGroup_->setFixedHeight(kGroupHeight);
+    programGroup_->setFixedHeight(kGroupHeight);
+
+    auto* groupsRow = new QHBoxLayout;
+    groupsRow->setContentsMargins(kMargin + 10, 0, kMargin + 9, 0);
+    groupsRow->setSpacing(9);
+    groupsRow->addWidget(portGroup_, 3);
+    groupsRow->addWidget(programGroup_, 2);
+    layout->addLayout(groupsRow);
+
+    layout->addSpacing(kLineGap);
+    for (CTextPanel* line : {laserLine_, beamLine_, static_cast<CTextPanel*>(ticker_)}) {
+        line->setFixedHeight(kLinePitch);
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(1, 0, 1, 0);
+        row->addWidget(line);
+        layout->addLayout(row);
+    }
+    client_->setFixedSize(layout->sizeHint());
 }
 
 CTextPanel* CMainDlg::TickerLine() const {
@@ -282,7 +299,7 @@ void CMainDlg::OnExit() {
 
 void CMainDlg::OnAbout() {
     if (!about_) about_ = new CAboutDlg(this);
-    about_->SetVersionText(FromDevice(sequence_.VersionText()));
+    about_->SetVersionText(FromDeviceText(sequence_.VersionText()));
     about_->open();
 }
 
@@ -323,7 +340,7 @@ void CMainDlg::SetTickerAllowed(bool allowed) {
 void CMainDlg::ShowOnTicker(const std::string& text, int background) {
     ticker_->SetScrolling(false, 50);
     ticker_->SelectColors(0, background);
-    ticker_->SetText(FromDevice(text));
+    ticker_->SetText(FromDeviceText(text));
 }
 
 void CMainDlg::OnErrorAnswer(const std::string& text) {
@@ -336,7 +353,7 @@ void CMainDlg::BlankStatusLines() {
 }
 
 void CMainDlg::ShowPage(const std::string& name) {
-    tabs_->ShowPageByName(FromDevice(name));
+    tabs_->ShowPageByName(FromDeviceText(name));
 }
 
 void CMainDlg::StorePortName(const std::string& name) {

@@ -24,9 +24,7 @@ class CErrorHistoryDlg;
 class CMessagesDlg;
 class CPageTabCtrl;
 class CPortComboBox;
-class CStartlogoPage;
 class CStatusPage;
-class CBeamModePage;
 class CTextPanel;
 class CErrorTicker;
 class TerminalSeam;
@@ -38,7 +36,8 @@ public:
     ~CMainDlg() override;
 
     // Builds the pages and status lines, reads the stored port and starts the first connection
-    // attempt. Separate from construction so that a caller can plug in the terminal page first.
+    // attempt. Separate from construction so that a caller can plug in a terminal page first
+    // (one from the page table takes precedence).
     void Initialise();
     void SetTerminal(TerminalSeam* terminal) { terminal_ = terminal; }
 
@@ -127,9 +126,9 @@ private:
     CErrorTicker* ticker_ = nullptr;
     bool tickerAllowed_ = false;
 
+    // Made from the page table (app/PageSet.cpp); the status page feeds the status lines.
     CStatusPage* statusPage_ = nullptr;
-    CBeamModePage* beamModePage_ = nullptr;
-    CStartlogoPage* startlogoPage_ = nullptr;
+    QWidget* strip_ = nullptr;
     TerminalSeam* terminal_ = nullptr;
 
     CMessagesDlg* messages_ = nullptr;

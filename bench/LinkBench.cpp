@@ -88,17 +88,27 @@ BENCHMARK(BM_WithChecksum);
 
 // The whole send path of one tick (queue, frame with checksum, write, log nothing) into a
 // session that swallows the text: the engine's own cost without the kernel.
-class SwallowingSession : public korva::CRemoteSession {
+class SwallowingSession : public korva::Transport {
 public:
-    bool Begin() override { return true; }
-    long SendText(const std::string& text) override { return static_cast<long>(text.size()); }
-    void Stop() override {}
+    bool Open(const std::string&) override { return open_ = true; }
+    bool Close() override {
+        open_ = false;
+        return true;
+    }
+    bool IsOpen() const override { return open_; }
+    long Read(char*, long) override { return 0; }
+    long Write(const char*, long count) override { return count; }
+    const std::string& LastError() const override { return error_; }
+
+private:
+    bool open_ = false;
+    std::string error_;
 };
 
 void BM_SendPathEngineOnly(benchmark::State& state) {
     SwallowingSession session;
     CDeviceLink link;
-    link.SetRemoteSession(&session);
+    link.SetRemoteTransport(&session);
     link.Connect("Remote");
     link.SetChecksumMode(true);
     const std::string command = "!LEV 60";

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "errors/DisplayText.h"
+#include "platform/DeviceText.h"
 #include "errors/FaultGrid.h"
 
 namespace korva {

@@ -10,7 +10,7 @@ namespace korva {
 
 namespace {
 constexpr std::uint32_t kFrameColor = 0x646464;
-constexpr std::uint32_t kMarkColor = 0x0000FF;  // red
+constexpr std::uint32_t kMarkColor = colorref::kRed;
 
 QRect ToQRect(const PixelRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());

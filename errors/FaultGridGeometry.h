@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "errors/PixelRect.h"
+#include "widgets/PixelRect.h"
 
 namespace korva {
 

@@ -10,11 +10,21 @@
 
 namespace {
 
-class SwallowingSession : public korva::CRemoteSession {
+class SwallowingSession : public korva::Transport {
 public:
-    bool Begin() override { return true; }
-    long SendText(const std::string& text) override { return static_cast<long>(text.size()); }
-    void Stop() override {}
+    bool Open(const std::string&) override { return open_ = true; }
+    bool Close() override {
+        open_ = false;
+        return true;
+    }
+    bool IsOpen() const override { return open_; }
+    long Read(char*, long) override { return 0; }
+    long Write(const char*, long count) override { return count; }
+    const std::string& LastError() const override { return error_; }
+
+private:
+    bool open_ = false;
+    std::string error_;
 };
 
 void Check(bool condition) {
@@ -26,7 +36,7 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     SwallowingSession session;
     korva::CDeviceLink link;
-    link.SetRemoteSession(&session);
+    link.SetRemoteTransport(&session);
     link.Connect("Remote");
     link.QueueSend("!LEV 60", "!LEV", true, "!LEV 60");
     link.Tick();

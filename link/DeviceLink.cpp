@@ -46,33 +46,28 @@ std::string CDeviceLink::WithChecksum(const std::string& command) {
 bool CDeviceLink::Connect(const std::string& portName) {
     if (open_) return true;
     portName_ = portName;
-    if (portName == "Remote") {
-        port_.Close();
+    line_->Close();
+    ResetQueues();
+    remoteMode_ = portName == "Remote";
+    line_ = remoteMode_ ? remoteTransport_ : &port_;
+    if (line_ == nullptr) {
+        line_ = &port_;
         remoteMode_ = false;
-        if (remoteSession_ == nullptr) {
-            lastOpenError_ = "remote operation is not available";
-        } else if (remoteSession_->Begin()) {
-            remoteMode_ = true;
-            open_ = true;
-            lastOpenError_.clear();
-        } else {
-            lastOpenError_ = "remote connection cancelled";
-        }
-    } else {
-        port_.Close();
-        ResetQueues();
-        open_ = port_.Open(portName);
-        remoteMode_ = false;
-        lastOpenError_ = open_ ? std::string() : port_.LastError();
+        open_ = false;
+        lastOpenError_ = "remote operation is not available";
+        return false;
     }
-    if (open_) ApplyLineSettings();
+    open_ = line_->Open(portName);
+    if (!open_) remoteMode_ = false;
+    lastOpenError_ = open_ ? std::string() : line_->LastError();
+    if (open_ && !remoteMode_) ApplyLineSettings();
     ResetQueues();
     return open_;
 }
 
 void CDeviceLink::ApplyLineSettings() {
-    // In remote mode these reach a closed port and change nothing. Their results are not
-    // examined: a device that refuses one is found out by the silence watchdog.
+    // Their results are not examined: a device that refuses one is found out by the silence
+    // watchdog.
     port_.SetBaudRate(baudRate_);
     port_.SetDataFormat(static_cast<std::uint8_t>(dataBits_), stopBits_);
     port_.SetHandshake(handshake_);
@@ -92,12 +87,9 @@ void CDeviceLink::ResetQueues() {
 
 void CDeviceLink::Disconnect() {
     ResetQueues();
-    if (remoteMode_) {
-        if (remoteSession_ != nullptr) remoteSession_->Stop();
-        remoteMode_ = false;
-    } else {
-        port_.Close();
-    }
+    line_->Close();
+    line_ = &port_;
+    remoteMode_ = false;
     open_ = false;
     waitingForAcknowledge_ = false;
     checksumMode_ = false;
@@ -135,9 +127,7 @@ void CDeviceLink::Tick() {
 
 void CDeviceLink::ReadStep() {
     char buffer[kReadChunk];
-    // In remote mode the port is closed and reports nothing; relayed text comes in through
-    // ParseInput from the owner.
-    const long got = port_.Read(buffer, kReadChunk);
+    const long got = line_->Read(buffer, kReadChunk);
     ParseInput(buffer, got > 0 ? static_cast<int>(got) : 0);
 }
 
@@ -217,10 +207,7 @@ void CDeviceLink::CompleteLine() {
 }
 
 long CDeviceLink::WriteText(const std::string& text) {
-    if (remoteMode_) {
-        return remoteSession_ != nullptr ? remoteSession_->SendText(text) : 0;
-    }
-    const long written = port_.Write(text.data(), static_cast<long>(text.size()));
+    const long written = line_->Write(text.data(), static_cast<long>(text.size()));
     return written > 0 ? written : 0;
 }
 

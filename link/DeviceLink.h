@@ -9,25 +9,11 @@
 
 #include "link/CommandQueue.h"
 #include "link/SerialPort.h"
+#include "link/Transport.h"
 
 namespace korva {
 
 class CLogSink;
-
-// Where the remote link plugs in. The link itself never talks to the network: with a session
-// attached, the port name "Remote" hands sending to it, and relayed text comes back through
-// ParseInput. Without one, "Remote" simply fails to open.
-class CRemoteSession {
-public:
-    virtual ~CRemoteSession() = default;
-    // Asks the operator for the relay and starts the session. False when the operator cancels;
-    // once the operator chose to connect, the link counts as open whatever the relay does (a
-    // relay that never answers shows up as silence).
-    virtual bool Begin() = 0;
-    // The text's length when handed on, 0 on failure.
-    virtual long SendText(const std::string& text) = 0;
-    virtual void Stop() = 0;
-};
 
 class CDeviceLink {
 public:
@@ -60,9 +46,10 @@ public:
     const std::string& PortName() const { return portName_; }
     // The operating system's reason for the last failed open, for the Messages log.
     const std::string& LastOpenError() const { return lastOpenError_; }
-    // Not owned. The session must outlive the link, or be detached (nullptr) while the link is
-    // closed: Disconnect and the destructor call its Stop in remote mode.
-    void SetRemoteSession(CRemoteSession* session) { remoteSession_ = session; }
+    // The line behind the port name "Remote" (the remote link to a relay PC). Not owned: it must
+    // outlive the link, or be detached (nullptr) while the link is closed. Without one, "Remote"
+    // fails to open.
+    void SetRemoteTransport(Transport* remote) { remoteTransport_ = remote; }
     bool RemoteMode() const { return remoteMode_; }
 
     // Framing, exposed for the terminal page and for tests.
@@ -88,6 +75,7 @@ private:
     void Log(const std::string& text);
 
     CSerialPort port_;
+    Transport* line_ = &port_;  // the serial port, or the remote transport in remote mode
     unsigned baudRate_ = 9600;
     unsigned dataBits_ = 8;
     unsigned stopBits_ = 1;
@@ -111,7 +99,7 @@ private:
     int errorCountdown_ = kWatchdogTicks;
     bool discardingOverlongLine_ = false;
     bool remoteMode_ = false;
-    CRemoteSession* remoteSession_ = nullptr;
+    Transport* remoteTransport_ = nullptr;
     std::string lastOpenError_;
     CLogSink* logSink_ = nullptr;
 };

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "link/Transport.h"
+
 namespace korva {
 
-class CSerialPort {
+class CSerialPort : public Transport {
 public:
     CSerialPort();
-    ~CSerialPort();
+    ~CSerialPort() override;
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
 
@@ -22,10 +24,10 @@ public:
     static std::string DevicePath(const std::string& portName);
 
     // True when the device is open and configured. Opening an open port reopens it.
-    bool Open(const std::string& portName);
+    bool Open(const std::string& portName) override;
     // Always true; closing a closed port makes no system call.
-    bool Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool Close() override;
+    bool IsOpen() const override { return fd_ >= 0; }
 
     // Each setter edits the stored line state and hands it to the driver. On a closed port only
     // the stored state changes (and the result is false); a driver refusal closes the port.
@@ -40,13 +42,13 @@ public:
     bool SetDtr(bool on);
 
     // Never blocks: the bytes waiting (at most capacity), 0 when none, -1 when closed or failed.
-    long Read(char* buffer, long capacity);
+    long Read(char* buffer, long capacity) override;
     // Waits at most 1 ms per byte plus 1000 ms for the line to take the bytes. The count
     // written (possibly short), or -1 when closed or when nothing could be written.
-    long Write(const char* buffer, long count);
+    long Write(const char* buffer, long count) override;
 
     // The operating system's reason for the last failed Open (reason and device path).
-    const std::string& LastError() const { return lastError_; }
+    const std::string& LastError() const override { return lastError_; }
     // The stored line state, as last edited (tests and diagnostics).
     const termios& State() const { return state_; }
 

@@ -2,4 +2,5 @@
 target_sources(korva_link PRIVATE
   DeviceLink.cpp DeviceLink.h
   SerialPort.cpp SerialPort.h
+  Transport.h
 )

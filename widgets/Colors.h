@@ -1,10 +1,12 @@
 #pragma once
-// The panel's recurring colours, and conversion from the 0x00BBGGRR colour values in which the
-// head's tables and our palettes are written.
+// The panel's recurring colours as QColor, and conversion from the 0x00BBGGRR colour values in
+// which the head's tables and our palettes are written (widgets/ColorRefs.h).
 
 #include <QColor>
 #include <QPalette>
 #include <cstdint>
+
+#include "widgets/ColorRefs.h"
 
 namespace korva {
 
@@ -14,16 +16,16 @@ inline QColor FromColorRef(std::uint32_t bgr) {
 
 namespace colors {
 inline QColor Green() {
-    return QColor(0, 170, 0);
-}  // no error, online
+    return FromColorRef(colorref::kGreen);
+}
 inline QColor Orange() {
-    return QColor(255, 100, 0);
-}  // fault, not connected
+    return FromColorRef(colorref::kOrange);
+}
 inline QColor OliveYellow() {
-    return QColor(200, 200, 0);
-}  // warning, adjusting
+    return FromColorRef(colorref::kOliveYellow);
+}
 inline QColor Red() {
-    return QColor(255, 0, 0);
+    return FromColorRef(colorref::kRed);
 }
 inline QColor ButtonFace() {
     return QPalette().color(QPalette::Button);

@@ -18,7 +18,7 @@
 #include "app/AboutDlg.h"
 #include "app/MainDlg.h"
 #include "app/PageTabCtrl.h"
-#include "errors/MessagesDlg.h"
+#include "app/MessagesDlg.h"
 #include "platform/Ask.h"
 #include "platform/Profile.h"
 #include "tests/support/QtWait.h"

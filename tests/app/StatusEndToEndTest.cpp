@@ -27,7 +27,7 @@
 #include "status/ErrorTicker.h"
 #include "status/LampIndicator.h"
 #include "status/StatusPage.h"
-#include "tests/headsim/HeadsimProcess.h"
+#include "tests/support/HeadsimProcess.h"
 #include "tests/support/QtWait.h"
 #include "widgets/Colors.h"
 #include "widgets/PictureButton.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/headsim/HeadsimProcess.h"
+#include "tests/support/HeadsimProcess.h"
 #include "tools/headsim/Checksum.h"
 #include "tools/headsim/HeadLoop.h"
 #include "tools/headsim/TrafficLog.h"

@@ -23,7 +23,7 @@
 #include "link/Notifications.h"
 #include "link/RequestList.h"
 #include "link/RequestSet.h"
-#include "tests/headsim/HeadsimProcess.h"
+#include "tests/support/HeadsimProcess.h"
 #include "tools/headsim/Checksum.h"
 
 namespace korva {

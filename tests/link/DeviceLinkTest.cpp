@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "link/LogSink.h"
-#include "tests/link/PtyPair.h"
+#include "tests/support/PtyPair.h"
 
 namespace korva {
 namespace {
@@ -23,23 +23,34 @@ public:
     std::vector<std::string> lines;
 };
 
-class FakeRemote : public CRemoteSession {
+// The remote line: records what the link writes and how often it opens and closes it.
+class FakeRemote : public Transport {
 public:
-    bool Begin() override {
+    bool Open(const std::string&) override {
         ++begins;
+        open = accept;
         return accept;
     }
-    long SendText(const std::string& text) override {
-        sent.push_back(text);
-        return failNextSends-- > 0 ? 0 : static_cast<long>(text.size());
+    bool Close() override {
+        if (open) ++stops;
+        open = false;
+        return true;
     }
-    void Stop() override { ++stops; }
+    bool IsOpen() const override { return open; }
+    long Read(char*, long) override { return 0; }
+    long Write(const char* buffer, long count) override {
+        sent.emplace_back(buffer, static_cast<std::size_t>(count));
+        return failNextSends-- > 0 ? 0 : count;
+    }
+    const std::string& LastError() const override { return error; }
 
     bool accept = true;
+    bool open = false;
     int failNextSends = 0;
     int begins = 0;
     int stops = 0;
     std::vector<std::string> sent;
+    std::string error = "remote connection cancelled";
 };
 
 // Takes every waiting line; returns how many of them were the "Connection-Error" pseudo-line.
@@ -375,7 +386,7 @@ TEST(LinkConnect, RemoteNeedsASessionAndCancellingLeavesTheSerialPortUsable) {
 
     FakeRemote remote;
     remote.accept = false;
-    link.SetRemoteSession(&remote);
+    link.SetRemoteTransport(&remote);
     EXPECT_FALSE(link.Connect("Remote"));
     EXPECT_EQ(remote.begins, 1);
     EXPECT_FALSE(link.IsOpen());
@@ -387,7 +398,7 @@ TEST(LinkConnect, RemoteModeSendsThroughTheSessionAndRetriesAFailedSend) {
     FakeRemote remote;
     RecordingLog log;
     CDeviceLink link;
-    link.SetRemoteSession(&remote);
+    link.SetRemoteTransport(&remote);
     link.SetLogSink(&log);
     ASSERT_TRUE(link.Connect("Remote"));
     EXPECT_TRUE(link.RemoteMode());

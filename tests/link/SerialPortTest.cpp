@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "tests/link/PtyPair.h"
+#include "tests/support/PtyPair.h"
 
 namespace korva {
 namespace {

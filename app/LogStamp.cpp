@@ -1,4 +1,4 @@
-#include "errors/LogStamp.h"
+#include "app/LogStamp.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "errors/MessagesDlg.h"
+#include "app/MessagesDlg.h"
 #include "platform/Clock.h"
 
 namespace korva {

@@ -1,4 +1,4 @@
-#include "errors/MessagesDlg.h"
+#include "app/MessagesDlg.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -7,8 +7,8 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "errors/DisplayText.h"
-#include "errors/LogStamp.h"
+#include "platform/DeviceText.h"
+#include "app/LogStamp.h"
 #include "platform/Clock.h"
 
 namespace korva {
@@ -93,7 +93,7 @@ void CMessagesDlg::Append(const std::string& text) {
     while (list_->count() >= kMaxLines) delete list_->takeItem(0);
     const std::string line = FormatLogStamp(LocalNow()) + text;
     auto* item = new QListWidgetItem(ToDisplayText(line));
-    item->setData(Qt::UserRole, FromWindows1252(line));
+    item->setData(Qt::UserRole, FromDeviceText(line));
     list_->addItem(item);
     list_->setCurrentItem(item);
     // While the window is hidden, scrolling waits until it is shown.

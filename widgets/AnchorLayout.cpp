@@ -1,4 +1,4 @@
-#include "errors/AnchorLayout.h"
+#include "widgets/AnchorLayout.h"
 
 namespace korva {
 

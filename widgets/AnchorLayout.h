@@ -2,7 +2,7 @@
 // Anchored placement of a dialog's controls on resize: each corner of a control follows a point
 // given in percent of the client area, at the pixel distance it had when it was registered.
 
-#include "errors/PixelRect.h"
+#include "widgets/PixelRect.h"
 
 namespace korva {
 

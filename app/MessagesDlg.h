@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "errors/AnchorLayout.h"
+#include "widgets/AnchorLayout.h"
 #include "link/LogSink.h"
 
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "errors/DisplayText.h"
+#include "platform/DeviceText.h"
 
 namespace korva {
 
@@ -17,10 +17,31 @@ QChar Decode(unsigned char byte) {
 }
 }  // namespace
 
-QString FromWindows1252(const std::string& text) {
+QString FromDeviceText(const std::string& text) {
     QString result;
     result.reserve(int(text.size()));
     for (const char c : text) result.append(Decode(static_cast<unsigned char>(c)));
+    return result;
+}
+
+std::string ToDeviceText(const QString& text) {
+    std::string result;
+    result.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            result.push_back(static_cast<char>(u));
+            continue;
+        }
+        char byte = '?';
+        for (int i = 0; i < 32; ++i) {
+            if (kHighControls[i] == u && u != 0xFFFD) {
+                byte = static_cast<char>(0x80 + i);
+                break;
+            }
+        }
+        result.push_back(byte);
+    }
     return result;
 }
 

@@ -1,8 +1,7 @@
-// The Messages log's plain arithmetic: the anchored layout and the time stamp.
+// Anchored placement of a resizable dialog's controls.
 #include <gtest/gtest.h>
 
-#include "errors/AnchorLayout.h"
-#include "errors/LogStamp.h"
+#include "widgets/AnchorLayout.h"
 
 namespace korva {
 namespace {
@@ -34,13 +33,6 @@ TEST(AnchorLayoutTest, NegativeOffsetsTruncateTowardZero) {
     EXPECT_EQ(item.right, 150 - 198);
     EXPECT_EQ(PlaceAnchor(item, 301, 301), (PixelRect{50, 50, 150, 150}));
     EXPECT_EQ(PlaceAnchor(item, 100, 100), (PixelRect{-16, -16, 18, 18}));
-}
-
-TEST(LogStampTest, Formats) {
-    EXPECT_EQ(FormatLogStamp({2007, 8, 8, 9, 5, 1}), "2007-08-08,09:05:01, ");
-    EXPECT_EQ(FormatLogStamp({99, 12, 31, 23, 59, 59}), "0099-12-31,23:59:59, ");
-    EXPECT_EQ(FormatLogStamp({-2147483647 - 1, -1, 2147483647, 0, 0, 0}),
-              "-2147483648--01-2147483647,00:00:00, ");
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// Every page of the main window in one table: how it is made, its control number, where it goes
+// (a tab, the page host without a tab, the strip below the tabs, or over the tabs in terminal
+// mode) and which request it borrows. Adding a page is one entry in PageSet.cpp; the main window
+// does not change.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace korva {
+
+class CommandTarget;
+struct CRequestSet;
+
+// What a page may be handed when it is made.
+struct PageContext {
+    CRequestSet& requests;
+    CommandTarget* mainWindow;  // for pages that notify the main window (112)
+};
+
+enum class PagePlace {
+    Tab,       // in the page host with a tab, in table order
+    Hidden,    // in the page host without a tab (shown by name)
+    Strip,     // below the tabs, above the COM-Port and Program boxes
+    Terminal,  // over the tabs in terminal mode; the widget implements TerminalSeam
+};
+
+struct PageEntry {
+    const char* controlId;  // objectName, so tests can find "control 101"
+    QString title;          // tab title, or the name the page is shown by
+    PagePlace place;
+    std::function<QWidget*(PageContext&)> make;
+};
+
+// The pages in creation order; tabs appear in this order.
+const std::vector<PageEntry>& Pages();
+
+// The usual wiring: the request notifies the page, and the page sends through the request.
+template <typename Page, typename Request>
+Page* Bind(Page* page, Request& request) {
+    request.SetOwner(page->Target());
+    page->SetRequest(&request);
+    return page;
+}
+
+}  // namespace korva

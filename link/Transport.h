@@ -1,0 +1,30 @@
+#pragma once
+// The line under the link engine: whatever moves the head's bytes. The serial port is one; the
+// remote session to a relay PC is the other. The engine frames, splits and times lines itself
+// and only asks the line to open, move bytes without blocking, and say why it failed.
+
+#include <string>
+
+namespace korva {
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+
+    // True when the line is ready for bytes. Opening an open line reopens it.
+    virtual bool Open(const std::string& portName) = 0;
+    // Always true; closing a closed line does nothing.
+    virtual bool Close() = 0;
+    virtual bool IsOpen() const = 0;
+
+    // Never blocks: the bytes waiting (at most capacity), 0 when none, -1 when closed or failed.
+    virtual long Read(char* buffer, long capacity) = 0;
+    // Bounded: hands the bytes to the line within a short, fixed time. The count taken (possibly
+    // short), or -1 when closed or when nothing could be written.
+    virtual long Write(const char* buffer, long count) = 0;
+
+    // The operating system's (or the network's) reason for the last failure, for the log.
+    virtual const std::string& LastError() const = 0;
+};
+
+}  // namespace korva

@@ -1,0 +1,91 @@
+#pragma once
+// The real panel against korva-headsim, for end-to-end tests on the offscreen platform: each
+// test gets its own settings directory (never the user's), a head started with the options it
+// names, and the main window online on it.
+//
+//   class GainEndToEnd : public korva::testing::PanelFixture {};
+//   TEST_F(GainEndToEnd, ...) { StartOnline({"--start-mode", "SL"}); ... Head().FindReceived(...) }
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainDlg.h"
+#include "app/PageTabCtrl.h"
+#include "platform/Ask.h"
+#include "platform/Profile.h"
+#include "tests/support/QtWait.h"
+#include "tests/support/SimulatedHead.h"
+#include "widgets/TextPanel.h"
+
+namespace korva::testing {
+
+class PanelFixture : public ::testing::Test {
+protected:
+    static constexpr int kConnectMs = 10000;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path() + "/config");
+        // Questions are answered OK unless a test installs its own handler.
+        SetAskHandler([](const AskRequest&) { return AskAnswer::Ok; });
+    }
+    void TearDown() override {
+        window_.reset();
+        SetAskHandler(nullptr);
+    }
+
+    // Starts the head with `options` and the main window on it; returns when the panel is online
+    // with its Status page shown (a failed wait fails the test).
+    void StartOnline(const std::vector<std::string>& options = {}) {
+        StartHead(options);
+        ASSERT_TRUE(head_->Started()) << "korva-headsim did not start";
+        StartWindow(QString::fromStdString(head_->Link()));
+        ASSERT_TRUE(Eventually(
+            [&] {
+                return window_->Sequence().IsOnline() && window_->Tabs()->ShownName() ==
+                                                             QLatin1String("Status");
+            },
+            kConnectMs))
+            << "ticker: " << window_->TickerLine()->Text().toStdString();
+    }
+    void StartHead(const std::vector<std::string>& options) {
+        head_ = std::make_unique<SimulatedHead>(dir_.path().toStdString(), options);
+    }
+    // The main window with `port` stored, shown and exposed.
+    void StartWindow(const QString& port) {
+        WritePortName(port);
+        window_ = std::make_unique<CMainDlg>();
+        window_->Initialise();
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    // A page of the main window by class, or null.
+    template <typename Page>
+    Page* FindPage() const {
+        return window_ ? window_->findChild<Page*>() : nullptr;
+    }
+    // A control by its control number (objectName) within `parent`.
+    template <typename Widget>
+    static Widget* Control(const QObject* parent, const char* id) {
+        Widget* widget = parent ? parent->findChild<Widget*>(QString::fromLatin1(id)) : nullptr;
+        EXPECT_NE(widget, nullptr) << "control " << id;
+        return widget;
+    }
+
+    CMainDlg& Window() { return *window_; }
+    SimulatedHead& Head() { return *head_; }
+    QString Dir() const { return dir_.path(); }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<SimulatedHead> head_;
+    std::unique_ptr<CMainDlg> window_;
+};
+
+}  // namespace korva::testing
