@@ -1,0 +1,192 @@
+#include "terminal/TerminalPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include "platform/DeviceText.h"
+
+namespace korva {
+
+namespace {
+// The link's silence watchdog speaks through the receive queue; the terminal is not the place
+// for it: a quiet head is normal here.
+const char kConnectionError[] = "Connection-Error";
+constexpr int kFontPoints = 9;
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+}  // namespace
+
+CTerminalPage::CTerminalPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("170"));
+    setProperty("controlId", 170);
+    // The terminal sends exactly what was typed: never a checksum.
+    link_.SetChecksumMode(false);
+    output_.SetSink(this);
+
+    auto* outputGroup = new QGroupBox(QStringLiteral("Terminal"), this);
+    outputGroup->setObjectName(QStringLiteral("1046"));
+    outputGroup->setProperty("controlId", 1046);
+    list_ = new QListWidget(outputGroup);
+    list_->setObjectName(QStringLiteral("1044"));
+    list_->setProperty("controlId", 1044);
+    list_->setAccessibleName(QStringLiteral("Terminal"));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(kFontPoints);
+    list_->setFont(fixed);
+    // Long lines scroll sideways instead of wrapping or being cut off.
+    list_->setWordWrap(false);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    copyAction_ = new QAction(QStringLiteral("Copy"), list_);
+    copyAction_->setShortcut(QKeySequence::Copy);
+    copyAction_->setShortcutContext(Qt::WidgetShortcut);
+    list_->addAction(copyAction_);
+    list_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copyAction_, &QAction::triggered, this, &CTerminalPage::CopySelection);
+
+    auto* outputLayout = new QVBoxLayout(outputGroup);
+    outputLayout->addWidget(list_);
+
+    auto* commandGroup = new QGroupBox(QStringLiteral("Command"), this);
+    commandBox_ = new QComboBox(commandGroup);
+    commandBox_->setObjectName(QStringLiteral("1045"));
+    commandBox_->setProperty("controlId", 1045);
+    commandBox_->setAccessibleName(QStringLiteral("Command"));
+    commandBox_->setEditable(true);
+    // The history is kept in order by us; the box must neither add nor complete on its own (an
+    // inline completion would turn "?ST" into "?STAT" before it is sent).
+    commandBox_->setInsertPolicy(QComboBox::NoInsert);
+    commandBox_->setCompleter(nullptr);
+    commandBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* commandLayout = new QVBoxLayout(commandGroup);
+    commandLayout->addWidget(commandBox_);
+
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(outputGroup, 1);
+    page->addWidget(commandGroup);
+
+    // Enter anywhere on the page sends the command box's text.
+    for (QObject* watched :
+         {static_cast<QObject*>(commandBox_), static_cast<QObject*>(commandBox_->lineEdit()),
+          static_cast<QObject*>(list_)})
+        watched->installEventFilter(this);
+
+    connect(&reader_, &QTimer::timeout, this, &CTerminalPage::OnReaderTick);
+    connect(&sender_, &QTimer::timeout, this, &CTerminalPage::OnSenderTick);
+}
+
+CTerminalPage::~CTerminalPage() {
+    reader_.stop();
+    sender_.stop();
+    output_.SetSink(nullptr);
+    link_.Shutdown();
+}
+
+void CTerminalPage::Connect(const std::string& portName) {
+    if (link_.IsOpen()) link_.Disconnect();
+    connected_ = false;
+    link_.SetChecksumMode(false);
+    if (!link_.Connect(portName)) return;
+    connected_ = true;
+    reader_.start(kReaderPeriodMs);
+}
+
+void CTerminalPage::Disconnect() {
+    // The reader keeps running and finds nothing to read.
+    if (link_.IsOpen()) link_.Disconnect();
+    connected_ = false;
+}
+
+void CTerminalPage::OnEnter() {
+    command_ = ToDeviceText(commandBox_->currentText());
+    if (link_.IsOpen()) sender_.start(kSenderDelayMs);
+    const int at = history_.Record(command_);
+    if (at >= 0) commandBox_->insertItem(at, FromDeviceText(command_));
+}
+
+void CTerminalPage::OnReaderTick() {
+    link_.Tick();
+    TakeReceivedLine();
+}
+
+void CTerminalPage::OnSenderTick() {
+    sender_.stop();
+    if (link_.IsOpen()) link_.QueueSend(command_, std::string(), false, std::string());
+    // A line taken here is a whole line like any other: listed with its end, so that the next
+    // one is not glued onto it, and never the silence watchdog's pseudo-line.
+    TakeReceivedLine();
+    commandBox_->setEnabled(true);
+    commandBox_->setFocus();
+}
+
+void CTerminalPage::TakeReceivedLine() {
+    std::string line;
+    if (link_.TakeReceived(line) && line != kConnectionError) output_.AddOutput(line + '\n');
+}
+
+void CTerminalPage::StepHistory(int direction) {
+    const int index = history_.Step(ToDeviceText(commandBox_->currentText()), direction);
+    if (index < 0) return;
+    commandBox_->setCurrentIndex(index);
+    commandBox_->setEditText(commandBox_->itemText(index));
+}
+
+void CTerminalPage::CopySelection() {
+    QStringList lines;
+    for (int row = 0; row < list_->count(); ++row)
+        if (list_->item(row)->isSelected()) lines << list_->item(row)->text();
+    if (lines.isEmpty()) return;
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+bool CTerminalPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (IsEnter(key)) {
+            OnEnter();
+            return true;
+        }
+        const bool inCommandBox = watched == commandBox_ || watched == commandBox_->lineEdit();
+        if (inCommandBox && key->modifiers() == Qt::NoModifier &&
+            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            StepHistory(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the list widget mirrors the output ----
+
+void CTerminalPage::RemoveFirstItem() {
+    delete list_->takeItem(0);
+}
+
+void CTerminalPage::RemoveLastItem() {
+    delete list_->takeItem(list_->count() - 1);
+}
+
+void CTerminalPage::AppendItem(const std::string& text) {
+    list_->addItem(ToDisplayText(text));
+}
+
+void CTerminalPage::SelectLastItem() {
+    QListWidgetItem* last = list_->item(list_->count() - 1);
+    if (!last) return;
+    list_->setCurrentItem(last);
+    list_->scrollToItem(last);
+}
+
+}  // namespace korva

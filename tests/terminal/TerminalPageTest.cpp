@@ -1,0 +1,258 @@
+// The terminal page on the offscreen platform, with the test playing the head on the other end
+// of a pseudo-terminal: what Enter puts on the wire and when, what the list shows of what the
+// head sends, and the technician's conveniences (history keys, copying lines).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+
+#include "link/DeviceLink.h"
+#include "terminal/TerminalPage.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/QtWait.h"
+
+namespace korva {
+namespace {
+
+using testing::Becomes;
+using testing::Eventually;
+using Texts = std::vector<std::string>;
+
+class TerminalPageTest : public ::testing::Test {
+protected:
+    TerminalPageTest() {
+        page.resize(520, 320);
+        page.show();
+    }
+
+    void ConnectToHead() {
+        ASSERT_TRUE(pty.Ok());
+        page.Connect(pty.SlavePath());
+        ASSERT_TRUE(page.IsConnected());
+    }
+    QLineEdit* Edit() { return page.CommandBox()->lineEdit(); }
+    void TypeAndEnter(const QString& text) {
+        Edit()->clear();
+        QTest::keyClicks(Edit(), text);
+        QTest::keyClick(Edit(), Qt::Key_Return);
+    }
+    // The list's items as shown (UTF-8), for readable failure messages.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> items;
+        for (int row = 0; row < page.OutputList()->count(); ++row)
+            items.push_back(page.OutputList()->item(row)->text().toStdString());
+        return items;
+    }
+    std::vector<std::string> HistoryShown() const {
+        std::vector<std::string> items;
+        for (int i = 0; i < page.CommandBox()->count(); ++i)
+            items.push_back(page.CommandBox()->itemText(i).toStdString());
+        return items;
+    }
+    // Gathers what the page wrote until `done` holds for it.
+    template <typename Done>
+    ::testing::AssertionResult WireUntil(Done done, int timeoutMs = 3000) {
+        return Eventually(
+            [&] {
+                wire += pty.Received(0, 0);
+                return done(wire);
+            },
+            timeoutMs);
+    }
+
+    testing::PtyPair pty;
+    CTerminalPage page;
+    std::string wire;
+};
+
+TEST_F(TerminalPageTest, EnterSendsTheTypedTextAfterADelayAndNothingElse) {
+    ConnectToHead();
+    TypeAndEnter(QStringLiteral("?STAT"));
+    // Nothing leaves with the key itself: the sender waits for its timer.
+    EXPECT_EQ(pty.Received(0, 0), "");
+    ASSERT_TRUE(WireUntil([](const std::string& w) { return w.find('\r') != std::string::npos; }))
+        << "wire: " << wire;
+    EXPECT_EQ(wire, "?STAT\r");
+
+    // "?ST" is sent too, but only "?STAT" stays in the history.
+    TypeAndEnter(QStringLiteral("?ST"));
+    ASSERT_TRUE(WireUntil([](const std::string& w) { return w.size() >= 10; })) << wire;
+    // No checksum, no acknowledgement awaited and so nothing sent again while the head is quiet.
+    QTest::qWait(1500);
+    wire += pty.Received(0, 0);
+    EXPECT_EQ(wire, "?STAT\r?ST\r");
+    EXPECT_EQ(HistoryShown(), Texts{"?STAT"});
+    EXPECT_EQ(page.Command(), "?ST");
+    EXPECT_FALSE(page.Link().ChecksumMode());
+}
+
+TEST_F(TerminalPageTest, TextIsSentExactlyAsTyped) {
+    ConnectToHead();
+    // Lower case, blanks and a character beyond ASCII (Windows-1252 0xB0) go out unchanged.
+    TypeAndEnter(QStringLiteral("!lev  60 \u00B0"));
+    ASSERT_TRUE(WireUntil([](const std::string& w) { return w.find('\r') != std::string::npos; }))
+        << wire;
+    EXPECT_EQ(wire, "!lev  60 \xB0\r");
+}
+
+TEST_F(TerminalPageTest, EnterWithThePortClosedSendsNothingButExtendsTheHistory) {
+    ConnectToHead();
+    page.Disconnect();
+    EXPECT_FALSE(page.IsConnected());
+    TypeAndEnter(QStringLiteral("?VER"));
+    TypeAndEnter(QStringLiteral("?BL"));
+    QTest::qWait(500);
+    EXPECT_EQ(pty.Received(300), "");
+    EXPECT_EQ(HistoryShown(), (Texts{"?BL", "?VER"}));
+}
+
+TEST_F(TerminalPageTest, ReceivedLinesAreListedWithControlBytesVisible) {
+    ConnectToHead();
+    ASSERT_TRUE(pty.Send(std::string("?STAT MDOF ACK\r\x1B[1mX\tY\r")));
+    EXPECT_TRUE(Becomes([&] { return Shown(); }, Texts{"?STAT MDOF ACK", "\\x1B[1mX    Y"}));
+    // The newest line is selected, which keeps it in view.
+    EXPECT_EQ(page.OutputList()->currentRow(), 1);
+
+    // A head that ends its lines with CR LF: an empty item before each text.
+    ASSERT_TRUE(pty.Send("A\r\nB\r\n"));
+    EXPECT_TRUE(Becomes(
+        [&] {
+            const Texts shown = Shown();
+            return shown.size() > 2 ? Texts(shown.begin() + 2, shown.end()) : Texts();
+        },
+        Texts{"A", "", "B"}));
+}
+
+TEST_F(TerminalPageTest, ABurstIsListedLineByLineWhileACommandGoesOut) {
+    ConnectToHead();
+    std::string burst;
+    std::vector<std::string> expected;
+    for (int i = 10; i < 40; ++i) {
+        expected.push_back("EO" + std::to_string(i) + " DI0012");
+        burst += expected.back() + "\r";
+    }
+    ASSERT_TRUE(pty.Send(burst));
+    // The command goes out while the burst is being listed; no line may be glued to the next.
+    ASSERT_TRUE(Eventually([&] { return page.OutputList()->count() > 0; }));
+    TypeAndEnter(QStringLiteral("?STAT"));
+    EXPECT_TRUE(Becomes([&] { return Shown(); }, expected, 10000));
+    ASSERT_TRUE(WireUntil([](const std::string& w) { return w == "?STAT\r"; })) << wire;
+}
+
+TEST_F(TerminalPageTest, SilenceAddsNothing) {
+    ConnectToHead();
+    // Sixty quiet reader ticks make the link report "Connection-Error": its silence countdown
+    // runs down and starts again.
+    bool ranDown = false;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const int left = page.Link().SilenceCountdown();
+            ranDown = ranDown || left <= 3;
+            return ranDown && left >= CDeviceLink::kWatchdogTicks - 3;
+        },
+        12000));
+    QTest::qWait(300);
+    EXPECT_EQ(page.OutputList()->count(), 0);
+    EXPECT_TRUE(page.Link().ReceiveQueue().Empty());
+
+    // The reader still runs.
+    ASSERT_TRUE(pty.Send("?STAT MDOF ACK\r"));
+    EXPECT_TRUE(Becomes([&] { return Shown(); }, Texts{"?STAT MDOF ACK"}));
+}
+
+TEST_F(TerminalPageTest, ConnectFailsWhileAnotherLinkHoldsThePort) {
+    ASSERT_TRUE(pty.Ok());
+    page.Connect("/dev/korva-no-such-port");
+    EXPECT_FALSE(page.IsConnected());
+
+    CDeviceLink holder;
+    ASSERT_TRUE(holder.Connect(pty.SlavePath()));
+    page.Connect(pty.SlavePath());
+    EXPECT_FALSE(page.IsConnected());
+    holder.Disconnect();
+    page.Connect(pty.SlavePath());
+    EXPECT_TRUE(page.IsConnected());
+    // Connecting again reopens the port and stays connected.
+    page.Connect(pty.SlavePath());
+    EXPECT_TRUE(page.IsConnected());
+    EXPECT_TRUE(page.Link().IsOpen());
+}
+
+TEST_F(TerminalPageTest, UpAndDownWalkTheHistory) {
+    for (const char* command : {"?STAT", "?BL", "?LEV"}) TypeAndEnter(QLatin1String(command));
+    ASSERT_EQ(HistoryShown(), (Texts{"?BL", "?LEV", "?STAT"}));
+    Edit()->clear();
+    QTest::keyClick(Edit(), Qt::Key_Down);
+    EXPECT_EQ(Edit()->text(), QStringLiteral("?BL"));
+    QTest::keyClick(Edit(), Qt::Key_Down);
+    QTest::keyClick(Edit(), Qt::Key_Down);
+    EXPECT_EQ(Edit()->text(), QStringLiteral("?STAT"));
+    QTest::keyClick(Edit(), Qt::Key_Down);
+    EXPECT_EQ(Edit()->text(), QStringLiteral("?STAT"));
+    QTest::keyClick(Edit(), Qt::Key_Up);
+    EXPECT_EQ(Edit()->text(), QStringLiteral("?LEV"));
+    // Typed text that is no item: Up goes to the item sorted before it.
+    Edit()->setText(QStringLiteral("?GAIN"));
+    QTest::keyClick(Edit(), Qt::Key_Up);
+    EXPECT_EQ(Edit()->text(), QStringLiteral("?BL"));
+}
+
+TEST_F(TerminalPageTest, TypingDoesNotCompleteFromTheHistory) {
+    ConnectToHead();
+    TypeAndEnter(QStringLiteral("?STAT"));
+    ASSERT_TRUE(WireUntil([](const std::string& w) { return w == "?STAT\r"; })) << wire;
+    TypeAndEnter(QStringLiteral("?S"));
+    ASSERT_TRUE(WireUntil([](const std::string& w) { return w.size() >= 9; })) << wire;
+    EXPECT_EQ(wire, "?STAT\r?S\r");
+}
+
+TEST_F(TerminalPageTest, SelectedLinesAreCopiedAsShown) {
+    ConnectToHead();
+    ASSERT_TRUE(pty.Send(std::string("ONE\rTWO\x07\rTHREE\r")));
+    ASSERT_TRUE(Becomes([&] { return page.OutputList()->count(); }, 3));
+    QListWidget* list = page.OutputList();
+    list->clearSelection();
+    list->item(0)->setSelected(true);
+    list->item(1)->setSelected(true);
+    list->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keySequence(list, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ONE\nTWO\\x07"));
+
+    // The context menu offers the same.
+    EXPECT_EQ(list->contextMenuPolicy(), Qt::ActionsContextMenu);
+    ASSERT_TRUE(list->actions().contains(page.CopyAction()));
+    EXPECT_EQ(page.CopyAction()->text(), QStringLiteral("Copy"));
+    list->clearSelection();
+    list->item(2)->setSelected(true);
+    page.CopyAction()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("THREE"));
+}
+
+TEST_F(TerminalPageTest, FixedFontNamesAndSidewaysScrolling) {
+    QListWidget* list = page.OutputList();
+    EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
+    EXPECT_EQ(list->font().pointSize(), 9);
+    EXPECT_EQ(list->accessibleName(), QStringLiteral("Terminal"));
+    EXPECT_EQ(page.CommandBox()->accessibleName(), QStringLiteral("Command"));
+    EXPECT_EQ(list->objectName(), QStringLiteral("1044"));
+    EXPECT_EQ(page.CommandBox()->objectName(), QStringLiteral("1045"));
+
+    ConnectToHead();
+    const std::string wide(300, 'W');
+    ASSERT_TRUE(pty.Send("short\r" + wide + "\r"));
+    ASSERT_TRUE(Becomes([&] { return list->count(); }, 2));
+    QCoreApplication::processEvents();
+    const int extent = list->horizontalScrollBar()->maximum() + list->viewport()->width();
+    EXPECT_GE(extent, list->fontMetrics().horizontalAdvance(QString::fromStdString(wide)));
+}
+
+}  // namespace
+}  // namespace korva
