@@ -1,0 +1,70 @@
+#pragma once
+// The window editor: a rectangle inside a square field that the operator drags by its edges,
+// corners or centre. It draws what WindowGeometry says and, after every drag step, posts
+// kWindowChanged to its page, which then reads Values().
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "widgets/WindowGeometry.h"
+
+namespace korva {
+
+class CommandTarget;
+
+class CWindowEditor : public QWidget {
+    Q_OBJECT
+public:
+    using Describer = std::function<QString(const EdgeValues&)>;
+
+    explicit CWindowEditor(QWidget* parent = nullptr);
+
+    // Where the drag-step notification goes (the page's target); none: nobody is told.
+    void SetNotifyTarget(CommandTarget* target) { target_ = target; }
+
+    void SetValueRange(int left, int top, int right, int bottom);
+    // The picture of the panel's bitmap resource `number`; false if there is none.
+    bool LoadBackground(int number);
+    void SetBackground(const QImage& picture);
+    void SetColors(const QColor& margin, const QColor& hatch, const QColor& outline,
+                   const QColor& window);
+    // The window becomes the whole field of the control's current size.
+    void Configure(int margin, bool keepOrder, bool symmetric, bool showBitmap);
+    // Places the window from values and redraws; Values() stays as it was.
+    void SetValues(const EdgeValues& values);
+    const EdgeValues& Values() const { return geometry_.Values(); }
+    const WindowGeometry& Geometry() const { return geometry_; }
+
+    // How the accessible description words the shown values; by default
+    // "Left l, Upper t, Right r, Lower b".
+    void SetDescriber(Describer describer);
+
+    // The whole picture, as a paint event draws it.
+    void Paint(QPainter& painter);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void UpdateCursor(int x, int y);
+    void Describe(const EdgeValues& values);
+    const QImage& Picture(bool mirrorX, bool mirrorY);
+
+    WindowGeometry geometry_;
+    CommandTarget* target_ = nullptr;
+    Describer describer_;
+    QImage background_;
+    QImage mirrored_[3];  // x, y, both; made on first use
+    bool showBitmap_ = false;
+    QColor marginColor_{10, 180, 180};
+    QColor hatchColor_{10, 180, 180};
+    QColor outlineColor_{Qt::black};
+    QColor windowColor_{Qt::white};
+};
+
+}  // namespace korva
