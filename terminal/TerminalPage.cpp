@@ -118,22 +118,26 @@ void CTerminalPage::OnEnter() {
 
 void CTerminalPage::OnReaderTick() {
     link_.Tick();
-    TakeReceivedLine();
+    TakeWaitingLines();
 }
 
 void CTerminalPage::OnSenderTick() {
     sender_.stop();
     if (link_.IsOpen()) link_.QueueSend(command_, std::string(), false, std::string());
-    // A line taken here is a whole line like any other: listed with its end, so that the next
-    // one is not glued onto it, and never the silence watchdog's pseudo-line.
-    TakeReceivedLine();
+    // Lines taken here are whole lines like any other: listed with their end, so that the next
+    // one is not glued onto them, and never the silence watchdog's pseudo-line.
+    TakeWaitingLines();
     commandBox_->setEnabled(true);
     commandBox_->setFocus();
 }
 
-void CTerminalPage::TakeReceivedLine() {
+void CTerminalPage::TakeWaitingLines() {
+    // Every line the link has completed, not one per tick: the head answers "/EO D" with its
+    // whole error history, and at one line per 100 ms the list would trail the line by many
+    // seconds.
     std::string line;
-    if (link_.TakeReceived(line) && line != kConnectionError) output_.AddOutput(line + '\n');
+    while (link_.TakeReceived(line))
+        if (line != kConnectionError) output_.AddOutput(line + '\n');
 }
 
 void CTerminalPage::StepHistory(int direction) {

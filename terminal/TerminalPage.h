@@ -54,7 +54,7 @@ protected:
 private:
     void OnReaderTick();
     void OnSenderTick();
-    void TakeReceivedLine();
+    void TakeWaitingLines();
     void StepHistory(int direction);
 
     // TerminalListSink

@@ -146,6 +146,15 @@ TEST_F(TerminalPageTest, ABurstIsListedLineByLineWhileACommandGoesOut) {
     ASSERT_TRUE(WireUntil([](const std::string& w) { return w == "?STAT\r"; })) << wire;
 }
 
+TEST_F(TerminalPageTest, EveryWaitingLineIsListedInTheSameTick) {
+    ConnectToHead();
+    // Five lines in one read of the link: the reader lists them together, not one per tick.
+    ASSERT_TRUE(pty.Deliver("EO1 DI0001\rEO1 DI0002\rEO1 DI0003\rEO1 DI0004\rEO1 DI0005\r"));
+    ASSERT_TRUE(Eventually([&] { return page.OutputList()->count() > 0; }));
+    EXPECT_EQ(Shown(),
+              (Texts{"EO1 DI0001", "EO1 DI0002", "EO1 DI0003", "EO1 DI0004", "EO1 DI0005"}));
+}
+
 TEST_F(TerminalPageTest, SilenceAddsNothing) {
     ConnectToHead();
     // Sixty quiet reader ticks make the link report "Connection-Error": its silence countdown
