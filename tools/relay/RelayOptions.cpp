@@ -1,0 +1,117 @@
+#include "tools/relay/RelayOptions.h"
+
+#include <arpa/inet.h>
+
+#include <cstdlib>
+
+namespace korva::relay {
+
+namespace {
+
+bool ReadPort(const std::string& text, std::uint16_t& port) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > 65535) return false;
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+bool IsIpv4(const std::string& text) {
+    in_addr address{};
+    return ::inet_pton(AF_INET, text.c_str(), &address) == 1;
+}
+
+}  // namespace
+
+const char* RelayHelp() {
+    return R"(korva-relay: lets KORVA Control Deluxe on another PC drive the laser head on this one.
+
+Usage: korva-relay --device PORT [options]
+
+Serves the relay interface (DCE/RPC over TCP) for one panel at a time. Every text the panel
+sends is written to the head's serial port as it stands (9600 baud, 8 data bits, no parity,
+1 stop bit). What the head sends is split at carriage returns and each line, with its
+carriage return, is handed to the attached panel by calling it back, in order.
+
+  --device PORT          the head's port: COM1..COMn (/dev/ttyS0..), a device path such as
+                         /dev/ttyUSB0, or the pseudo-terminal of korva-headsim
+  --allow A[,B...]       IPv4 addresses of panels allowed to use the relay; they are also the
+                         only addresses called back (default 127.0.0.1). May be repeated.
+  --listen ADDRESS       address to serve on (default 0.0.0.0, all)
+  --port N               TCP port of the relay interface (default 1004)
+  --callback-port N      TCP port panels are called back on (default 1005)
+  --verbose              print every call and every line on standard error
+  --help                 this text
+
+A panel attaches (RelayAttach) with the address it wants to be called back on; that address
+must be one of --allow. Sends (RelaySend) are taken only from the host that attached. A new
+attach replaces the previous panel. Ports below 1024 need root or CAP_NET_BIND_SERVICE:
+  sudo setcap cap_net_bind_service=+ep korva-relay
+The firewall must let TCP 1004 in from the panel and TCP 1005 out to it.
+Ends on SIGINT or SIGTERM.
+)";
+}
+
+bool ParseRelayOptions(int argc, const char* const* argv, RelayOptions& options,
+                       std::string& error) {
+    bool allowGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else if (arg == "--device") {
+            if (!value(options.device)) return false;
+        } else if (arg == "--listen") {
+            if (!value(options.listenAddress)) return false;
+            if (!IsIpv4(options.listenAddress)) {
+                error = "--listen: not an IPv4 address: " + options.listenAddress;
+                return false;
+            }
+        } else if (arg == "--port" || arg == "--callback-port") {
+            if (!value(text)) return false;
+            std::uint16_t& port = arg == "--port" ? options.port : options.callbackPort;
+            if (!ReadPort(text, port)) {
+                error = arg + ": not a port number: " + text;
+                return false;
+            }
+        } else if (arg == "--allow") {
+            if (!value(text)) return false;
+            if (!allowGiven) options.allow.clear();
+            allowGiven = true;
+            std::size_t start = 0;
+            while (start <= text.size()) {
+                const std::size_t comma = text.find(',', start);
+                const std::string item = text.substr(
+                    start, comma == std::string::npos ? std::string::npos : comma - start);
+                if (!IsIpv4(item)) {
+                    error = "--allow: not an IPv4 address: " + item;
+                    return false;
+                }
+                options.allow.push_back(item);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else {
+            error = "unknown option " + arg + " (see --help)";
+            return false;
+        }
+    }
+    if (!options.help && options.device.empty()) {
+        error = "--device is required (see --help)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korva::relay

@@ -1,0 +1,211 @@
+#include "tools/relay/RelayService.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "remote/RpcClient.h"
+
+namespace korva::relay {
+
+namespace {
+
+// The call reached us but could not be carried out (the head's port refused the text).
+constexpr std::uint32_t kCallFailed = 0x000006BE;
+
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 32 && b < 127) {
+            out += c;
+        } else {
+            static const char* const digits = "0123456789abcdef";
+            out += "\\x";
+            out += digits[b >> 4];
+            out += digits[b & 15];
+        }
+    }
+    return out;
+}
+
+std::string Dotted(const std::array<std::int32_t, 4>& parts) {
+    return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." +
+           std::to_string(parts[2]) + "." + std::to_string(parts[3]);
+}
+
+}  // namespace
+
+CRelayService::CRelayService(RelayOptions options, Report report)
+    : options_(std::move(options)),
+      report_(std::move(report)),
+      server_(rpc::kRelayInterface,
+              [this](const std::string& peer, std::uint16_t opnum, const rpc::Bytes& stub) {
+                  return OnCall(peer, opnum, stub);
+              }) {}
+
+CRelayService::~CRelayService() {
+    Stop();
+}
+
+bool CRelayService::Start(std::string& error) {
+    if (!port_.Open(options_.device)) {
+        error = "cannot open " + options_.device + ": " + port_.LastError();
+        return false;
+    }
+    // 9600 baud, 8 data bits, no parity, 1 stop bit, no handshake. A pseudo-terminal has no
+    // modem lines; that refusal does not matter.
+    port_.SetBaudRate(9600);
+    port_.SetDataFormat(8, 1);
+    port_.SetParity(false, false);
+    port_.SetHandshake(false);
+    if (!server_.Start(options_.listenAddress, options_.port, error)) {
+        port_.Close();
+        return false;
+    }
+    reader_ = std::thread(&CRelayService::ReadLoop, this);
+    caller_ = std::thread(&CRelayService::CallbackLoop, this);
+    return true;
+}
+
+void CRelayService::Stop() {
+    server_.Stop();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (reader_.joinable()) reader_.join();
+    if (caller_.joinable()) caller_.join();
+    std::lock_guard<std::mutex> lock(portMutex_);
+    port_.Close();
+}
+
+bool CRelayService::Allowed(const std::string& host) const {
+    return std::find(options_.allow.begin(), options_.allow.end(), host) != options_.allow.end();
+}
+
+std::uint32_t CRelayService::OnCall(const std::string& peer, std::uint16_t opnum,
+                                    const rpc::Bytes& stub) {
+    if (!Allowed(peer)) {
+        report_("refused a call from " + peer + " (not in --allow)");
+        return rpc::status::kAccessDenied;
+    }
+    rpc::RelayArguments args;
+    switch (opnum) {
+        case rpc::op::kRelayAttach: {
+            if (!rpc::DecodeRelayAttach(stub, args)) return rpc::status::kBadStubData;
+            const bool octets = std::all_of(args.address.begin(), args.address.end(),
+                                            [](std::int32_t p) { return p >= 0 && p <= 255; });
+            const std::string host = octets ? Dotted(args.address) : std::string();
+            if (!octets || !Allowed(host)) {
+                report_("refused to call back " + (octets ? host : Dotted(args.address)) + " for " +
+                        peer + " (not in --allow)");
+                return rpc::status::kAccessDenied;
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (attached_ && panel_.peer != peer) report_("panel at " + panel_.peer + " replaced");
+            attached_ = true;
+            panel_ = Panel{peer, args.address, host, args.number, args.name};
+            lines_.clear();
+            report_("attached " + peer + " (" + args.name + ", " + std::to_string(args.number) +
+                    "), calling back " + host + ":" + std::to_string(options_.callbackPort));
+            return 0;
+        }
+        case rpc::op::kRelayDetach: {
+            if (!rpc::DecodeRelayAttach(stub, args)) return rpc::status::kBadStubData;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (attached_ && panel_.peer == peer && panel_.address == args.address) {
+                attached_ = false;
+                lines_.clear();
+                report_("detached " + peer);
+            }
+            return 0;
+        }
+        case rpc::op::kRelaySend: {
+            if (!rpc::DecodeRelaySend(stub, args)) return rpc::status::kBadStubData;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (!attached_ || panel_.peer != peer || panel_.address != args.address) {
+                    report_("refused a send from " + peer + " (not attached)");
+                    return rpc::status::kAccessDenied;
+                }
+            }
+            if (options_.verbose) report_("to head: " + Printable(args.text));
+            return WriteToHead(args.text) ? 0 : kCallFailed;
+        }
+        default:
+            return rpc::status::kOperationOutOfRange;
+    }
+}
+
+bool CRelayService::WriteToHead(const std::string& text) {
+    std::lock_guard<std::mutex> lock(portMutex_);
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const long n = port_.Write(text.data() + written, static_cast<long>(text.size() - written));
+        if (n <= 0) {
+            report_("write to " + options_.device + " failed");
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void CRelayService::ReadLoop() {
+    std::string partial;
+    bool failing = false;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) return;
+        }
+        char buffer[256];
+        long n = 0;
+        {
+            std::lock_guard<std::mutex> lock(portMutex_);
+            n = port_.Read(buffer, sizeof buffer);
+        }
+        if (n <= 0) {
+            if (n < 0 && !failing) report_("read from " + options_.device + " failed");
+            failing = n < 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(n < 0 ? 200 : 5));
+            continue;
+        }
+        failing = false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (long i = 0; i < n; ++i) {
+            partial += buffer[i];
+            // A head that never ends its line must not make us grow without bound.
+            if (buffer[i] != '\r' && partial.size() < kMaxLineLength) continue;
+            if (attached_) {
+                if (lines_.size() < kMaxWaitingLines)
+                    lines_.push_back(partial);
+                else
+                    report_("line from the head dropped: panel does not keep up");
+            }
+            partial.clear();
+        }
+        changed_.notify_all();
+    }
+}
+
+void CRelayService::CallbackLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || (!lines_.empty() && attached_); });
+        if (stopping_) return;
+        const std::string line = lines_.front();
+        lines_.pop_front();
+        const Panel panel = panel_;
+        lock.unlock();
+        if (options_.verbose) report_("to panel: " + Printable(line));
+        rpc::CallTarget target{panel.callbackHost, options_.callbackPort, {}, 2000, 3000};
+        const rpc::CallOutcome outcome = rpc::CallProcedure(
+            target, rpc::kCallbackInterface, rpc::op::kCallbackText, rpc::EncodeCallbackText(line));
+        if (!outcome.ok) report_("callback failed: " + outcome.error);
+        lock.lock();
+    }
+}
+
+}  // namespace korva::relay
