@@ -76,6 +76,7 @@ void CDeviceLink::ApplyLineSettings() {
 }
 
 void CDeviceLink::ResetQueues() {
+    ReportDroppedLines();
     receiveQueue_.Clear();
     sendQueue_.Clear();
     pendingOutput_.clear();
@@ -116,7 +117,18 @@ bool CDeviceLink::TakeReceived(std::string& line) {
     std::string coalescingKey;
     std::string acknowledgeKey;
     bool expectsAcknowledge = false;
-    return receiveQueue_.TakeHead(line, coalescingKey, expectsAcknowledge, acknowledgeKey);
+    const bool took =
+        receiveQueue_.TakeHead(line, coalescingKey, expectsAcknowledge, acknowledgeKey);
+    // The owner has caught up: one log line for the whole overflow, not one per dropped line.
+    if (receiveQueue_.Empty()) ReportDroppedLines();
+    return took;
+}
+
+void CDeviceLink::ReportDroppedLines() {
+    if (droppedLines_ == 0) return;
+    Log("Receive queue full: " + std::to_string(droppedLines_) +
+        (droppedLines_ == 1 ? " old line" : " old lines") + " dropped");
+    droppedLines_ = 0;
 }
 
 void CDeviceLink::Tick() {
@@ -128,26 +140,51 @@ void CDeviceLink::Tick() {
 void CDeviceLink::ReadStep() {
     char buffer[kReadChunk];
     const long got = line_->Read(buffer, kReadChunk);
-    ParseInput(buffer, got > 0 ? static_cast<int>(got) : 0);
+    if (got <= 0 || !SplitLines(buffer, static_cast<int>(got))) SilenceTick();
+}
+
+void CDeviceLink::SilenceTick() {
+    if (--silenceCountdown_ <= 0) {
+        EnqueueConnectionError();
+        silenceCountdown_ = kWatchdogTicks;
+    }
 }
 
 void CDeviceLink::EnqueueConnectionError() {
     CCommandEntry entry;
     entry.command = kConnectionError;
     entry.coalescingKey = kConnectionError;
-    receiveQueue_.Enqueue(std::move(entry));
+    EnqueueReceived(std::move(entry));
+}
+
+void CDeviceLink::EnqueueReceived(CCommandEntry entry) {
+    if (receiveQueue_.Enqueue(std::move(entry)) <= kMaxReceivedLines) return;
+    // Over the cap after an append: drop the oldest line. The pseudo-line (there is at most one,
+    // it coalesces) is what makes the owner recover, so it goes to the back instead of away.
+    std::string command, coalescingKey, acknowledgeKey;
+    bool expectsAcknowledge = false;
+    receiveQueue_.TakeHead(command, coalescingKey, expectsAcknowledge, acknowledgeKey);
+    if (command == kConnectionError) {
+        CCommandEntry moved;
+        moved.command = command;
+        moved.coalescingKey = coalescingKey;
+        receiveQueue_.Enqueue(std::move(moved));
+        receiveQueue_.TakeHead(command, coalescingKey, expectsAcknowledge, acknowledgeKey);
+    }
+    ++droppedLines_;
 }
 
 int CDeviceLink::ParseInput(const char* bytes, int count) {
+    // Text relayed by the remote link arrives here besides the tick's own reads; a relayed
+    // fragment is not a tick, so only "nothing came" counts down.
     if (count <= 0 || bytes == nullptr) {
-        if (--silenceCountdown_ <= 0) {
-            EnqueueConnectionError();
-            silenceCountdown_ = kWatchdogTicks;
-        }
+        SilenceTick();
         return -1;
     }
-    silenceCountdown_ = kWatchdogTicks;
+    return SplitLines(bytes, count) ? 0 : -1;
+}
 
+bool CDeviceLink::SplitLines(const char* bytes, int count) {
     bool completed = false;
     const char* const end = bytes + count;
     for (const char* p = bytes; p != end;) {
@@ -177,7 +214,9 @@ int CDeviceLink::ParseInput(const char* bytes, int count) {
         CompleteLine();
         completed = true;
     }
-    return completed ? 0 : -1;
+    // A complete line is the only proof that the head is there and speaking our protocol.
+    if (completed) silenceCountdown_ = kWatchdogTicks;
+    return completed;
 }
 
 void CDeviceLink::CompleteLine() {
@@ -202,7 +241,7 @@ void CDeviceLink::CompleteLine() {
     CCommandEntry entry;
     entry.command = line;
     entry.coalescingKey = line;
-    receiveQueue_.Enqueue(std::move(entry));
+    EnqueueReceived(std::move(entry));
     receiveBuffer_.clear();
 }
 

@@ -21,6 +21,11 @@ public:
     // return must not make us grow without bound.
     static constexpr size_t kMaxLineLength = 4096;
     static constexpr int kWatchdogTicks = 60;
+    // Complete lines waiting for the owner. A head that floods the line faster than the owner
+    // takes lines must not make us grow without bound either: beyond this the oldest received
+    // line is dropped (the "Connection-Error" pseudo-line never is), and the Messages log is
+    // told how many once the owner has caught up.
+    static constexpr int kMaxReceivedLines = 256;
 
     CDeviceLink();
     ~CDeviceLink();
@@ -37,6 +42,8 @@ public:
                   bool expectsAcknowledge, const std::string& acknowledgeKey);
     bool TakeReceived(std::string& line);
     // 0 if at least one line was completed, else -1. A count of 0 or less means "nothing came".
+    // Only a completed line counts as a sign of life for the silence watchdog: bytes that never
+    // make a line (noise, a wrong baud rate, a line without end) count as silence on a tick.
     int ParseInput(const char* bytes, int count);
 
     bool IsOpen() const { return open_; }
@@ -61,6 +68,8 @@ public:
     int AcknowledgeCountdown() const { return acknowledgeCountdown_; }
     int SilenceCountdown() const { return silenceCountdown_; }
     int ErrorCountdown() const { return errorCountdown_; }
+    // Received lines dropped for room since the owner last emptied the receive queue.
+    int DroppedLines() const { return droppedLines_; }
     const std::string& LastSent() const { return lastSent_; }
     const CCommandQueue& SendQueue() const { return sendQueue_; }
     const CCommandQueue& ReceiveQueue() const { return receiveQueue_; }
@@ -68,8 +77,14 @@ public:
 private:
     void ReadStep();
     void SendStep();
+    // Splits the bytes into lines; true when at least one line was completed.
+    bool SplitLines(const char* bytes, int count);
+    // One tick without a complete line.
+    void SilenceTick();
     void CompleteLine();
+    void EnqueueReceived(CCommandEntry entry);
     void EnqueueConnectionError();
+    void ReportDroppedLines();
     void ApplyLineSettings();
     long WriteText(const std::string& text);
     void Log(const std::string& text);
@@ -98,6 +113,7 @@ private:
     int silenceCountdown_ = kWatchdogTicks;
     int errorCountdown_ = kWatchdogTicks;
     bool discardingOverlongLine_ = false;
+    int droppedLines_ = 0;
     bool remoteMode_ = false;
     Transport* remoteTransport_ = nullptr;
     std::string lastOpenError_;

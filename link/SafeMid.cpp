@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "link/Numbers.h"
+
 namespace korva {
 
 std::string SafeMid(const std::string& text, long start, long count) {
@@ -19,16 +21,7 @@ std::string SafeMid(const std::string& text, long start) {
 }
 
 long LeadingNumber(const std::string& text, long start) {
-    if (start < 0) start = 0;
-    long value = 0;
-    for (auto i = static_cast<size_t>(start); i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9') break;
-        // Saturate instead of overflowing on an absurdly long digit run from the line.
-        if (value > (std::numeric_limits<long>::max() - 9) / 10) break;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return LeadingDigitsAs<long>(text, start);
 }
 
 long Find(const std::string& text, const std::string& pattern, long from) {

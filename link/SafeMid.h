@@ -13,7 +13,8 @@ std::string SafeMid(const std::string& text, long start, long count);
 // The part of `text` from `start` to its end, with the same clipping.
 std::string SafeMid(const std::string& text, long start);
 
-// Leading decimal digits of `text` from `start` on, as a number; no digits give 0.
+// Leading decimal digits of `text` from `start` on, as a number; no digits give 0, and a run
+// too long for a long gives the largest long (see link/Numbers.h).
 long LeadingNumber(const std::string& text, long start = 0);
 
 // Position of `pattern` in `text` at or after `from`, or -1.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "link/Numbers.h"
 #include "link/SafeMid.h"
 #include "link/StatusRequest.h"
 #include "status/BeamModeReply.h"
@@ -142,8 +143,8 @@ void CStatusReader::ReadValueList(const std::string& list) {
 void CStatusReader::ReadLevelReport(const std::string& text) {
     std::string digits = SafeMid(text, 6, 3);
     if (!digits.empty() && digits.back() == ' ') digits.pop_back();
-    const long level = LeadingNumber(digits);
-    display_.MoveSlider(static_cast<int>(level));
+    const int level = LeadingDigitsAs<int>(digits);
+    display_.MoveSlider(level);
     display_.ShowLevelLabel(Percent(level));
 }
 
@@ -172,7 +173,8 @@ void CStatusReader::ReadHoursReport(const std::string& text) {
         if (letter < 0) continue;
         const long space = Find(text, " ", letter);
         if (space < 0) continue;
-        const long seconds = LeadingNumber(SafeMid(text, letter + 1, space - letter - 1));
+        // A counter too long for its type shows the largest one rather than a wrapped value.
+        const long seconds = LeadingDigitsAs<long>(SafeMid(text, letter + 1, space - letter - 1));
         display_.ShowHours(slot.field, FormatHours(seconds));
     }
 }

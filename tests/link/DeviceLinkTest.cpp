@@ -286,9 +286,10 @@ TEST_F(LinkOnPty, SilenceGivesAConnectionErrorEvery60Ticks) {
     }
     EXPECT_EQ(errorsAt, (std::vector<int>{60, 120, 180}));
 
-    // Any byte, even without a line, restarts the watch.
+    // A complete line restarts the watch; bytes that make no line do not (see
+    // LinkRobustnessTest.cpp for noise over the pty).
     for (int i = 0; i < 59; ++i) link.ParseInput(nullptr, 0);
-    Feed(link, "x");
+    Feed(link, "x\r");
     for (int i = 0; i < 59; ++i) link.ParseInput(nullptr, 0);
     EXPECT_EQ(DrainConnectionErrors(link), 0);
     link.ParseInput(nullptr, 0);

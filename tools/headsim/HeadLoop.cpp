@@ -52,12 +52,38 @@ bool LineAssembler::Take(std::string& line) {
     return true;
 }
 
-HeadLoop::HeadLoop(const HeadOptions& options, PseudoTerminal& line, TrafficLog& log)
+HeadLoop::HeadLoop(const HeadOptions& options, PseudoTerminal& line, TrafficLog& log,
+                   StableLink* link)
     : options_(options),
       line_(line),
       log_(log),
       simulator_(options, Moment{0, LocalCivilSeconds()}),
-      startedAt_(MonotonicSeconds()) {}
+      startedAt_(MonotonicSeconds()),
+      link_(link) {}
+
+void HeadLoop::Unplug(double elapsed) {
+    log_.Write("--", "line pulled: " + line_.SlavePath() + " closed, link removed");
+    line_.Close();
+    if (link_ != nullptr) link_->Remove();
+    peerPresent_ = false;
+    output_.clear();
+    unplugged_ = true;
+    pulledOnce_ = true;
+    unpluggedAt_ = elapsed;
+}
+
+void HeadLoop::Replug() {
+    std::string error;
+    unplugged_ = false;
+    if (!line_.Open(error)) {
+        log_.Write("--", "line could not come back: " + error);
+        return;
+    }
+    if (link_ != nullptr && !options_.linkPath.empty() &&
+        !link_->Create(options_.linkPath, line_.SlavePath(), error))
+        log_.Write("--", "link could not come back: " + error);
+    log_.Write("--", "head on " + line_.SlavePath());
+}
 
 Moment HeadLoop::Now() const {
     return Moment{MonotonicSeconds() - startedAt_, LocalCivilSeconds()};
@@ -92,6 +118,16 @@ void HeadLoop::Hangup() {
 void HeadLoop::Run(const std::atomic<bool>& stop) {
     char buffer[512];
     while (!stop.load()) {
+        const double elapsed = Now().elapsed;
+        if (!pulledOnce_ && options_.hangupAfter >= 0 && elapsed >= options_.hangupAfter)
+            Unplug(elapsed);
+        if (unplugged_) {
+            if (options_.returnAfter >= 0 && elapsed >= unpluggedAt_ + options_.returnAfter)
+                Replug();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (line_.MasterFd() < 0) break;  // pulled, and it could not come back
         pollfd p{line_.MasterFd(), POLLIN, 0};
         if (!output_.empty()) p.events |= POLLOUT;
         int ready = ::poll(&p, 1, 50);
@@ -126,6 +162,13 @@ void HeadLoop::Run(const std::atomic<bool>& stop) {
         // Lines the head sends by itself reach nobody while the line is closed.
         for (const std::string& unasked : simulator_.Poll(now)) {
             if (peerPresent_) Send(unasked);
+        }
+        // Noise is raw bytes, never a line: not logged byte by byte, only when it begins.
+        const std::string noise = simulator_.Noise(now);
+        if (!noise.empty() && peerPresent_) {
+            if (!noiseLogged_) log_.Write("--", "noise from now on");
+            noiseLogged_ = true;
+            output_ += noise;
         }
         if (peerPresent_) WriteOut();
     }

@@ -32,7 +32,10 @@ private:
 
 class HeadLoop {
 public:
-    HeadLoop(const HeadOptions& options, PseudoTerminal& line, TrafficLog& log);
+    // `link` (may be null) is the --link, removed and made again when the line is pulled and
+    // comes back (--hangup-after, --return-after).
+    HeadLoop(const HeadOptions& options, PseudoTerminal& line, TrafficLog& log,
+             StableLink* link = nullptr);
     // Runs until `stop` becomes true.
     void Run(const std::atomic<bool>& stop);
 
@@ -41,6 +44,9 @@ private:
     void Send(const std::string& line);
     void WriteOut();
     void Hangup();
+    // The line disappears (--hangup-after) and, if asked, comes back (--return-after).
+    void Unplug(double elapsed);
+    void Replug();
 
     const HeadOptions& options_;
     PseudoTerminal& line_;
@@ -50,6 +56,11 @@ private:
     std::string output_;
     bool peerPresent_ = false;
     double startedAt_ = 0;
+    StableLink* link_ = nullptr;
+    bool unplugged_ = false;
+    bool pulledOnce_ = false;
+    double unpluggedAt_ = 0;
+    bool noiseLogged_ = false;
 };
 
 }  // namespace korva::headsim

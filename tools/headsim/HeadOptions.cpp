@@ -149,6 +149,24 @@ bool ParseHeadOptions(const std::vector<std::string>& args, HeadOptions& o, std:
             if (!ReadInt(v, 1, 6, o.timerEventNumber)) return bad();
         } else if (a == "--clock-lines") {
             if (!seconds(o.clockLinesEvery, 0.1)) return false;
+        } else if (a == "--flood") {
+            if (!seconds(o.floodPerSecond, 0.1)) return false;
+            if (o.floodPerSecond > 10000) return bad();
+        } else if (a == "--flood-after") {
+            if (!seconds(o.floodAfter, 0)) return false;
+        } else if (a == "--flood-for") {
+            if (!seconds(o.floodFor, 0)) return false;
+        } else if (a == "--noise") {
+            o.noiseAfter = 0;
+        } else if (a == "--noise-after") {
+            if (!seconds(o.noiseAfter, 0)) return false;
+        } else if (a == "--hangup-after") {
+            if (!seconds(o.hangupAfter, 0)) return false;
+        } else if (a == "--return-after") {
+            if (!seconds(o.returnAfter, 0)) return false;
+        } else if (a == "--history") {
+            if (!value(v)) return false;
+            if (!ReadInt(v, 0, 100000, o.historyLines)) return bad();
         } else {
             error = "unknown option '" + a + "' (try --help)";
             return false;
@@ -215,6 +233,27 @@ Fault injection
                            the head takes the switch's mode, level and beam mode
   --timer-event-number N   the switch for --timer-event, 1 to 6 (default 1)
   --clock-lines S          send the date and time lines unasked every S seconds
+
+A head that misbehaves
+  --flood N                send N unasked status lines a second (0.1 to 10000; 16 is about
+                           what 9600 baud carries), each claiming RUN at full power whatever
+                           the head's real mode, the heat sink value counting so that no two
+                           neighbouring lines are alike:
+                             ?STAT MDRN KYON ILON PW500 NT25.0 DT24.5 DC03.0 HT20.0 ACK
+  --flood-after S          start the flood S seconds after start (default 0)
+  --flood-for S            stop it after S seconds (default: never)
+  --noise                  from the start, answer nothing and send only noise: about 200
+                           bytes a second of every value but carriage return
+  --noise-after S          the same from S seconds after start
+  --hangup-after S         S seconds after start the line disappears: the pseudo-terminal is
+                           closed and the --link removed, as when a USB adapter is pulled
+  --return-after S         S seconds after the hangup a new pseudo-terminal appears under the
+                           same --link (its own path is logged as "-- head on PATH")
+  --history N              the "/EO D" answer begins with N made-up error outputs, numbered:
+                             EO1 DI0001 TE0000 NL0000 HS0000 RT0000
+                             EO2 DI0000 TE0001 NL0000 HS0000 RT0000   ...
+                           "EO" + the running number, then one fault, cycling through the
+                           sources and then the faults
 
 Commands and replies (every command is answered by one line that repeats the command, or its
 word, and carries ACK; a refused or unknown command gets the command followed by " ERR")

@@ -46,6 +46,15 @@ struct HeadOptions {
     int timerEventNumber = 1;
     double clockLinesEvery = -1;
 
+    // A head that misbehaves on purpose.
+    double floodPerSecond = 0;  // unasked status lines a second; 0: no flood
+    double floodAfter = 0;      // seconds after start the flood begins
+    double floodFor = -1;       // seconds the flood lasts; -1: for ever
+    double noiseAfter = -1;     // seconds after start the head only sends noise; -1: never
+    double hangupAfter = -1;    // seconds after start the line and its link disappear
+    double returnAfter = -1;    // seconds after the hangup they come back; -1: never
+    int historyLines = 0;       // made-up error outputs in the "/EO D" answer
+
     bool help = false;
 };
 

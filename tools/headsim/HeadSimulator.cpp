@@ -1,5 +1,7 @@
 #include "tools/headsim/HeadSimulator.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -43,6 +45,26 @@ bool ReadTriple(const std::string& args, int& a, int& b, int& c) {
            ReadArgument(z, 0, 9999, c);
 }
 
+// The k-th (from 1) made-up entry of the error history: one fault, cycling through the sources
+// and then through the faults.
+std::string HistoryLine(int k) {
+    static const unsigned kBits[] = {0x001, 0x002, 0x004, 0x010, 0x020, 0x040, 0x080, 0x100, 0x200};
+    FaultWords words{};
+    const int i = k - 1;
+    words[static_cast<size_t>(i % kFaultSources)] = kBits[(i / kFaultSources) % 9];
+    const std::string output = ErrorOutputLine(words);
+    // The running number replaces the count of faults in the line.
+    return "EO" + std::to_string(k) + output.substr(output.find(' '));
+}
+
+// A status report claiming RUN at full power; the heat sink value counts through 20.0 .. 99.9.
+std::string FloodLine(long long k) {
+    const int tenths = 200 + static_cast<int>(k % 800);
+    char heatSink[8];
+    std::snprintf(heatSink, sizeof heatSink, "%02d.%d", tenths / 10, tenths % 10);
+    return std::string("?STAT MDRN KYON ILON PW500 NT25.0 DT24.5 DC03.0 HT") + heatSink + " ACK";
+}
+
 bool IsChecksumOrRemoteWord(const std::string& word) {
     return word == "?CHK" || word == "!CHK+" || word == "!CHK-" || word == "/REMOTE+" ||
            word == "/REMOTE-";
@@ -70,9 +92,37 @@ bool HeadSimulator::IsSilent(double elapsed) const {
     return options_.silentFor < 0 || elapsed < options_.silentAfter + options_.silentFor;
 }
 
+bool HeadSimulator::IsNoisy(double elapsed) const {
+    return options_.noiseAfter >= 0 && elapsed >= options_.noiseAfter;
+}
+
+std::string HeadSimulator::Noise(const Moment& now) {
+    constexpr double kBytesPerSecond = 200;
+    if (!IsNoisy(now.elapsed)) return {};
+    const auto due = static_cast<long long>((now.elapsed - options_.noiseAfter) * kBytesPerSecond);
+    std::string bytes;
+    for (; noiseBytesSent_ < due && bytes.size() < 4096; ++noiseBytesSent_) {
+        noiseState_ = noiseState_ * 1103515245u + 12345u;
+        auto byte = static_cast<char>((noiseState_ >> 16) & 0xFF);
+        if (byte == '\r') byte = '#';
+        bytes += byte;
+    }
+    return bytes;
+}
+
+void HeadSimulator::Flood(double elapsed, std::vector<std::string>& out) {
+    if (options_.floodPerSecond <= 0 || elapsed < options_.floodAfter) return;
+    double until = elapsed;
+    if (options_.floodFor >= 0) until = std::min(until, options_.floodAfter + options_.floodFor);
+    // The first line at the start of the flood, then one every 1/N seconds.
+    const auto due =
+        static_cast<long long>((until - options_.floodAfter) * options_.floodPerSecond) + 1;
+    while (floodLinesSent_ < due && out.size() < 1000) out.push_back(FloodLine(floodLinesSent_++));
+}
+
 std::vector<std::string> HeadSimulator::OnLine(const std::string& line, const Moment& now) {
     AdvanceHours(now.elapsed);
-    if (line.empty() || IsSilent(now.elapsed)) return {};
+    if (line.empty() || IsSilent(now.elapsed) || IsNoisy(now.elapsed)) return {};
     std::string command = line;
     if (state_.checksumMode && !SplitChecked(line, command)) return {"ERR " + line};
     command = TrimBlanks(command);
@@ -110,6 +160,7 @@ std::vector<std::string> HeadSimulator::Answer(const std::string& command, const
     if (word == "/EO") {
         if (TrimBlanks(args) != "D") return {refused};
         std::vector<std::string> lines{done};
+        for (int k = 1; k <= options_.historyLines; ++k) lines.push_back(HistoryLine(k));
         for (const FaultWords& entry : state_.errorHistory) lines.push_back(ErrorOutputLine(entry));
         return lines;
     }
@@ -313,8 +364,9 @@ std::vector<std::string> HeadSimulator::Poll(const Moment& now) {
         out.push_back(DateLine(HeadClock(now)));
         out.push_back(TimeLine(HeadClock(now)));
     }
-    // A silent head goes on living; only nothing reaches the line.
-    if (IsSilent(now.elapsed)) out.clear();
+    Flood(now.elapsed, out);
+    // A silent head goes on living; only nothing reaches the line. A noisy one sends noise.
+    if (IsSilent(now.elapsed) || IsNoisy(now.elapsed)) out.clear();
     return out;
 }
 

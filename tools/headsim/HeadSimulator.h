@@ -29,6 +29,10 @@ public:
     std::vector<std::string> Poll(const Moment& now);
 
     bool IsSilent(double elapsed) const;
+    // A noisy head answers nothing and sends only Noise().
+    bool IsNoisy(double elapsed) const;
+    // The noise bytes due by now (never a carriage return, so never a line); empty unless noisy.
+    std::string Noise(const Moment& now);
     const HeadState& State() const { return state_; }
     long long HeadClock(const Moment& now) const { return now.civil + state_.clockOffset; }
 
@@ -42,6 +46,7 @@ private:
     std::string FireTimer(int index);
     void FireDueTimers(long long headClock, std::vector<std::string>& out);
     void SetClock(long long headClock, const Moment& now);
+    void Flood(double elapsed, std::vector<std::string>& out);
 
     HeadOptions options_;
     HeadState state_;
@@ -51,6 +56,9 @@ private:
     bool errorOutputSent_ = false;
     bool timerEventSent_ = false;
     long long lastTimerCheck_ = 0;
+    long long floodLinesSent_ = 0;
+    long long noiseBytesSent_ = 0;
+    unsigned noiseState_ = 12345;
 };
 
 }  // namespace korva::headsim

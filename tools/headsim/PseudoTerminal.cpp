@@ -64,6 +64,12 @@ bool PseudoTerminal::Open(std::string& error) {
     return ok;
 }
 
+void PseudoTerminal::Close() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    slavePath_.clear();
+}
+
 void PseudoTerminal::Flush() {
     if (master_ >= 0) ::tcflush(master_, TCIOFLUSH);
 }

@@ -16,6 +16,9 @@ public:
     // Creates the pair; false with the operating system's reason in `error`.
     bool Open(std::string& error);
     int MasterFd() const { return master_; }
+    // Closes the master: the slave hangs up and its path goes away (a pulled adapter). Open()
+    // makes a new pair afterwards.
+    void Close();
     const std::string& SlavePath() const { return slavePath_; }
     // Drops whatever waits in either direction, so that a panel that reopens the line does not
     // read answers meant for its predecessor.

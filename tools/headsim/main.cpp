@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     log.Write("--", "head on " + line.SlavePath());
 
-    HeadLoop loop(options, line, log);
+    HeadLoop loop(options, line, log, options.linkPath.empty() ? nullptr : &link);
     loop.Run(g_stop);
     log.Write("--", "head switched off");
     return 0;

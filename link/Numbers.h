@@ -1,0 +1,35 @@
+#pragma once
+// The one way the head's text becomes a number. Replies carry counters and codes as runs of
+// decimal digits; a head that sends more digits than the value's type holds gets the type's
+// largest value (and a flag saying so), never a wrapped one.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace korva {
+
+struct DigitRun {
+    std::uint64_t value = 0;  // the digits' value, or the largest 64-bit value when it overflowed
+    std::size_t digits = 0;   // how many digits were read; 0 when the text has none there
+    bool overflow = false;    // the digits stood for more than 64 bits hold
+};
+
+// The decimal digits at the start of `text` from `start` on (a negative start counts as 0).
+// No sign and no blank is skipped: "-5", " 5" and "" have no leading digits and read as 0.
+DigitRun ReadLeadingDigits(const std::string& text, long start = 0);
+
+// The leading digits as a T, clamped to T's largest value. `overflow` (if given) is set when the
+// digits did not fit into T.
+template <typename T>
+T LeadingDigitsAs(const std::string& text, long start = 0, bool* overflow = nullptr) {
+    static_assert(std::numeric_limits<T>::is_integer, "an integer type");
+    const DigitRun run = ReadLeadingDigits(text, start);
+    const auto highest = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    const bool tooBig = run.overflow || run.value > highest;
+    if (overflow != nullptr) *overflow = tooBig;
+    return tooBig ? std::numeric_limits<T>::max() : static_cast<T>(run.value);
+}
+
+}  // namespace korva
