@@ -1,0 +1,42 @@
+#include "timers/TimerEventDlg.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korva {
+
+CTimerEventDlg::CTimerEventDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("169"));
+    setWindowTitle(QStringLiteral("TimerEvent"));
+
+    auto* group = new QGroupBox(QStringLiteral("Timer Event"), this);
+    text_ = new QLabel(group);
+    text_->setObjectName(QStringLiteral("1041"));
+    text_->setProperty("controlId", 1041);
+    text_->setAlignment(Qt::AlignCenter);
+    text_->setTextFormat(Qt::PlainText);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(text_);
+
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("1"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(close, 0, Qt::AlignHCenter);
+}
+
+void CTimerEventDlg::SetText(const QString& text) {
+    text_->setText(text);
+    text_->setAccessibleName(text);
+}
+
+QString CTimerEventDlg::Text() const {
+    return text_->text();
+}
+
+}  // namespace korva
