@@ -1,21 +1,35 @@
 #include "app/ConnectionSequence.h"
 
+#include <sys/stat.h>
+
 #include "app/StatusLines.h"
 #include "link/CommandTarget.h"
 #include "link/DeviceVersion.h"
 #include "link/LogSink.h"
 #include "link/Notifications.h"
+#include "link/Numbers.h"
 #include "link/SafeMid.h"
+#include "link/SerialPort.h"
 
 namespace korva {
 
 namespace {
 constexpr int kUnsupportedHardwareCode = 200;
 constexpr int kCounterTop = 1000;
+
+// A device node (or the link to one) that is there; a dangling link counts as absent.
+bool DeviceNodeExists(const std::string& portName) {
+    const std::string path = CSerialPort::DevicePath(portName);
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
 }  // namespace
 
 CConnectionSequence::CConnectionSequence(ConnectionView& view, TimerHost& timers)
-    : view_(view), timers_(timers), versionText_(VersionLineNotAvailable()) {
+    : view_(view),
+      timers_(timers),
+      devicePresent_(DeviceNodeExists),
+      versionText_(VersionLineNotAvailable()) {
     list_.RestartNumbering();
     // Each request kind sets its own acknowledgement rule when it is made.
 }
@@ -39,6 +53,8 @@ void CConnectionSequence::Log(const std::string& text) {
 // ---- operator choices ----
 
 void CConnectionSequence::OnPortChoice(const std::string& chosenName) {
+    // The operator has taken over: whatever port was watched, this choice decides now.
+    watchingDevice_ = false;
     if (!chosenName.empty()) {
         portName_ = chosenName;
         view_.StorePortName(portName_);
@@ -74,6 +90,7 @@ void CConnectionSequence::OnTerminalCommand() {
 
 void CConnectionSequence::OnNormalCommand() {
     if (!terminalMode_) return;
+    watchingDevice_ = false;
     view_.CheckTerminalMenu(false);
     view_.CloseTerminalLink();
     view_.ShowOnTicker("Try to connect ...", line_bg::kFirst);
@@ -88,6 +105,7 @@ void CConnectionSequence::OnExit() {
     if (exitAfterOffline_) return;
     exitAfterOffline_ = true;
     reconnectAfterOffline_ = false;
+    watchingDevice_ = false;
     view_.HideWindow();
     timers_.StartTimer(kExitLimit, kExitLimitMs);
     if (link_.IsOpen())
@@ -110,6 +128,7 @@ void CConnectionSequence::ConnectPort() {
     view_.SetTickerAllowed(true);
     link_.SetChecksumMode(false);
     if (link_.Connect(portName_)) {
+        watchingDevice_ = false;
         goingOffline_ = false;
         // A new head (or the same one after a port change) has its own error history.
         errorHistoryRequested_ = false;
@@ -143,6 +162,7 @@ void CConnectionSequence::RegisterOnlineSet() {
 
 void CConnectionSequence::StartPolling() {
     timers_.StartTimer(kReceiveDispatch, kPumpPeriodMs);
+    dispatchHurried_ = false;
     timers_.StartTimer(kCommandPump, kPumpPeriodMs);
     timers_.StartTimer(kRequestTick, kPumpPeriodMs);
 }
@@ -214,7 +234,7 @@ void CConnectionSequence::OnReceiveRemote() {
 
 void CConnectionSequence::OnVersion() {
     const DeviceVersion& device = DeviceVersion::Current();
-    if (LeadingNumber(device.hardwareCode) >= kUnsupportedHardwareCode) {
+    if (LeadingDigitsAs<long>(device.hardwareCode) >= kUnsupportedHardwareCode) {
         GoOffline();
         view_.ReportDeviceNotSupported();
     }
@@ -261,6 +281,7 @@ void CConnectionSequence::OnReceiveError() {
             view_.ShowPage("Startlogo");
             link_.Disconnect();
             Reconnect();
+            WatchForDevice();
             return;
         case ErrorRoute::ErrorOutput:
             view_.OnErrorOutput(route.text);
@@ -290,6 +311,36 @@ void CConnectionSequence::Reconnect() {
     } else {
         ShowTryToConnect();
     }
+}
+
+void CConnectionSequence::WatchForDevice() {
+    // Only a port that could not be reopened because its device has gone is watched; a device
+    // that is there but refuses (busy, no permission) is left to the operator, as is a port
+    // that was missing from the start.
+    if (link_.IsOpen() || terminalMode_ || exitAfterOffline_ || portName_ == "Remote") return;
+    if (!devicePresent_ || devicePresent_(portName_)) return;
+    watchingDevice_ = true;
+    watchTicks_ = 0;
+    returnAttemptsLeft_ = kReturnAttempts;
+    Log("Watching for " + portName_ + " to come back");
+    // The check rides on the link tick, which keeps running while the link is closed.
+    timers_.StartTimer(kLinkTick, kLinkTickPeriodMs);
+}
+
+void CConnectionSequence::CheckDeviceReturn() {
+    if (link_.IsOpen() || terminalMode_ || exitAfterOffline_) {
+        watchingDevice_ = false;
+        return;
+    }
+    if (!devicePresent_(portName_)) {
+        returnAttemptsLeft_ = kReturnAttempts;
+        return;
+    }
+    if (returnAttemptsLeft_ <= 0) return;  // back, but refusing: wait for the next return
+    --returnAttemptsLeft_;
+    Log(portName_ + " is back: connecting again");
+    ShowTryToConnect();
+    ConnectPort();
 }
 
 void CConnectionSequence::ResetDisplay() {
@@ -364,11 +415,26 @@ void CConnectionSequence::AdvanceLink() {
     counter_ += counterStep_;
     if (counter_ > kCounterTop) counter_ = 0;
     link_.Tick();
+    if (watchingDevice_ && ++watchTicks_ >= kDeviceWatchTicks) {
+        watchTicks_ = 0;
+        CheckDeviceReturn();
+    }
 }
 
 void CConnectionSequence::DispatchReceived() {
+    // One line per turn: a request keeps only its latest reply, and its owner reads it when the
+    // posted notification arrives, so a second line before that would overwrite the first.
     std::string line;
     if (link_.TakeReceived(line) && !line.empty()) list_.BroadcastReply(line);
+    // The head may send faster than one line per period (a flood of unasked lines, a long
+    // error history): then the next turn follows as soon as the notifications are delivered.
+    SetDispatchHurried(link_.IsOpen() && !link_.ReceiveQueue().Empty());
+}
+
+void CConnectionSequence::SetDispatchHurried(bool hurried) {
+    if (hurried == dispatchHurried_) return;
+    dispatchHurried_ = hurried;
+    timers_.StartTimer(kReceiveDispatch, hurried ? kHurriedDispatchMs : kPumpPeriodMs);
 }
 
 }  // namespace korva

@@ -3,6 +3,7 @@
 // remote mode to steady polling, and back out on a lost head, a port change, terminal mode and
 // exit. Owns the link, the eleven requests and the request list; draws nothing itself.
 
+#include <functional>
 #include <string>
 
 #include "app/ConnectionView.h"
@@ -28,6 +29,19 @@ public:
     static constexpr int kPumpPeriodMs = 100;
     static constexpr int kLinkTickPeriodMs = 50;
     static constexpr int kExitLimitMs = 5000;
+    // While lines wait, the receive dispatch comes back at once (0 ms: as soon as the window has
+    // delivered what the previous line notified), so that it keeps up with anything the line
+    // carries while each request still sees one line at a time.
+    static constexpr int kHurriedDispatchMs = 0;
+    // After a lost connection whose port has disappeared (a pulled USB adapter), the port is
+    // looked for once a second, and opened again when it is back.
+    static constexpr int kDeviceWatchTicks = 1000 / kLinkTickPeriodMs;
+    // A device node that has just come back may not be usable at once (its permissions are set
+    // a moment later): so many opens are tried before waiting for the next return.
+    static constexpr int kReturnAttempts = 3;
+
+    // Whether the device behind a port name exists right now. Tests inject their own.
+    using DevicePresence = std::function<bool(const std::string& portName)>;
 
     CConnectionSequence(ConnectionView& view, TimerHost& timers);
     CConnectionSequence(const CConnectionSequence&) = delete;
@@ -37,6 +51,7 @@ public:
     // log lines go (also the link's).
     void SetNotificationTarget(CommandTarget* target);
     void SetLogSink(CLogSink* sink);
+    void SetDevicePresence(DevicePresence presence) { devicePresent_ = std::move(presence); }
 
     // Operator and notification entry points.
     void OnPortChoice(const std::string& chosenName);
@@ -59,6 +74,8 @@ public:
     bool IsTerminalMode() const { return terminalMode_; }
     bool IsExiting() const { return exitAfterOffline_; }
     int LinkTickCounter() const { return counter_; }
+    // A lost port's device is being watched for its return.
+    bool IsWatchingDevice() const { return watchingDevice_; }
 
     CDeviceLink& Link() { return link_; }
     CRequestList& Requests() { return list_; }
@@ -92,6 +109,9 @@ private:
 
     void PumpCommand();
     void DispatchReceived();
+    void SetDispatchHurried(bool hurried);
+    void WatchForDevice();
+    void CheckDeviceReturn();
     void AdvanceLink();
     void Log(const std::string& text);
 
@@ -106,6 +126,11 @@ private:
     bool online_ = false;
     bool inTimerHandler_ = false;
     bool errorHistoryRequested_ = false;
+    bool dispatchHurried_ = false;
+    bool watchingDevice_ = false;
+    int watchTicks_ = 0;
+    int returnAttemptsLeft_ = 0;
+    DevicePresence devicePresent_;
 
     CDeviceLink link_;
     std::string portName_ = "COM1";
