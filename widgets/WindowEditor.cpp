@@ -53,9 +53,9 @@ void CWindowEditor::SetValueRange(int left, int top, int right, int bottom) {
     geometry_.SetValueRange(left, top, right, bottom);
 }
 
-bool CWindowEditor::LoadBackground(int number) {
+bool CWindowEditor::LoadBackground(const QString& resource) {
     InitResources();
-    QImage picture(QStringLiteral(":/bitmaps/%1.png").arg(number));
+    QImage picture(resource);
     if (picture.isNull()) return false;
     SetBackground(picture);
     return true;

@@ -25,8 +25,10 @@ public:
     void SetNotifyTarget(CommandTarget* target) { target_ = target; }
 
     void SetValueRange(int left, int top, int right, int bottom);
-    // The picture of the panel's bitmap resource `number`; false if there is none.
-    bool LoadBackground(int number);
+    // A picture from the panel's resources (":/bitmaps/..."); false if there is none.
+    bool LoadBackground(const QString& resource);
+    // The picture the geometry pages show in the window: a projected laser figure.
+    static QString FieldPicture() { return QStringLiteral(":/bitmaps/163-field.png"); }
     void SetBackground(const QImage& picture);
     void SetColors(const QColor& margin, const QColor& hatch, const QColor& outline,
                    const QColor& window);

@@ -1,7 +1,8 @@
 // Draws the panel's own pictures: the three mode-button pictures, the start-page logo and the
 // application icon. Everything is drawn from shapes (no fonts), so the same Qt gives the same
 // files on every machine.
-//   korva-make-pictures OUTDIR   writes OUTDIR/bitmaps/{158,159,160,163}.png, OUTDIR/icons/128.png
+//   korva-make-pictures OUTDIR   writes OUTDIR/bitmaps/{158,159,160,163,163-field}.png,
+//   OUTDIR/icons/128.png
 
 #include <QColor>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -172,6 +174,66 @@ void DrawScene(QPainter& p, qreal s, bool withWordmark) {
     if (withWordmark) DrawWordmark(p, QPointF(78, 234), 28, 30, 12);
 }
 
+// What the beam-stop and projection editors show in their window: a projected laser figure (a
+// rose curve inside a Lissajous ring) on a dark field with a faint grid, drawn about the centre
+// so that it scales and mirrors with a centred window.
+QImage ProjectionField() {
+    const int w = 344, h = 311;
+    QImage field(w, h, QImage::Format_RGB32);
+    QPainter p(&field);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient sky(QPointF(w / 2.0, h / 2.0), w * 0.7);
+    sky.setColorAt(0.0, QColor(18, 24, 52));
+    sky.setColorAt(1.0, QColor(4, 6, 16));
+    p.fillRect(QRectF(0, 0, w, h), sky);
+
+    p.setPen(QPen(QColor(60, 90, 140, 70), 1));
+    for (int i = 1; i < 8; ++i) {
+        p.drawLine(QPointF(i * w / 8.0, 0), QPointF(i * w / 8.0, h));
+        p.drawLine(QPointF(0, i * h / 8.0), QPointF(w, i * h / 8.0));
+    }
+
+    const QPointF centre(w / 2.0, h / 2.0);
+    const qreal rx = w * 0.42, ry = h * 0.42;
+    auto curve = [&](auto point) {
+        QPainterPath path;
+        const int steps = 720;
+        for (int i = 0; i <= steps; ++i) {
+            const QPointF q = point(6.283185307179586 * i / steps);
+            if (i == 0)
+                path.moveTo(q);
+            else
+                path.lineTo(q);
+        }
+        return path;
+    };
+    // Lissajous 3:2 ring and a five-petal rose: green and cyan beams with a soft glow. A red
+    // dot marks the upper left, so a mirrored picture is plain to see.
+    const QPainterPath ring = curve([&](qreal t) {
+        return centre + QPointF(rx * std::sin(3 * t + 0.5), ry * std::sin(2 * t));
+    });
+    const QPainterPath rose = curve([&](qreal t) {
+        const qreal r = 0.62 * std::cos(5 * t);
+        return centre + QPointF(rx * r * std::cos(t), ry * r * std::sin(t));
+    });
+    const struct {
+        const QPainterPath* path;
+        QColor colour;
+    } beams[] = {{&ring, QColor(40, 255, 110)}, {&rose, QColor(0, 210, 255)}};
+    for (const auto& beam : beams) {
+        QColor glow = beam.colour;
+        glow.setAlpha(55);
+        p.setPen(QPen(glow, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(*beam.path);
+        p.setPen(QPen(beam.colour.lighter(130), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(*beam.path);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 60, 60));
+    p.drawEllipse(QPointF(w * 0.12, h * 0.12), 7, 7);
+    return field;
+}
+
 bool Save(const QImage& image, const QString& path) {
     if (image.save(path, "PNG")) return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -186,25 +248,26 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    if (!out.mkpath("bitmaps") || !out.mkpath("icons")) {
+    if (!out.mkpath(QStringLiteral("bitmaps")) || !out.mkpath(QStringLiteral("icons"))) {
         std::fprintf(stderr, "cannot create folders under %s\n", argv[1]);
         return 1;
     }
 
     bool ok = true;
     ok &= Save(RoundButton(QColor(150, 150, 156), QColor(254, 254, 254)),
-               out.filePath("bitmaps/159.png"));
+               out.filePath(QStringLiteral("bitmaps/159.png")));
     ok &= Save(RoundButton(QColor(140, 60, 210), QColor(255, 255, 255)),
-               out.filePath("bitmaps/158.png"));
+               out.filePath(QStringLiteral("bitmaps/158.png")));
     ok &= Save(RoundButton(QColor(30, 175, 45), QColor(254, 254, 254)),
-               out.filePath("bitmaps/160.png"));
+               out.filePath(QStringLiteral("bitmaps/160.png")));
 
     QImage logo(344, 311, QImage::Format_RGB32);
     {
         QPainter p(&logo);
         DrawScene(p, 1.0, true);
     }
-    ok &= Save(logo, out.filePath("bitmaps/163.png"));
+    ok &= Save(logo, out.filePath(QStringLiteral("bitmaps/163.png")));
+    ok &= Save(ProjectionField(), out.filePath(QStringLiteral("bitmaps/163-field.png")));
 
     QImage icon(64, 64, QImage::Format_RGB32);
     {
@@ -213,6 +276,6 @@ int main(int argc, char** argv) {
         p.scale(64.0 / 344.0, 64.0 / 311.0);
         DrawScene(p, 1.0, false);
     }
-    ok &= Save(icon, out.filePath("icons/128.png"));
+    ok &= Save(icon, out.filePath(QStringLiteral("icons/128.png")));
     return ok ? 0 : 1;
 }

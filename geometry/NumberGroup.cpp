@@ -1,0 +1,42 @@
+#include "geometry/NumberGroup.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+
+#include "widgets/DragEdit.h"
+#include "widgets/UpDown.h"
+
+namespace korva {
+
+void SetControlId(QWidget* widget, int id) {
+    widget->setObjectName(QString::number(id));
+    widget->setProperty("controlId", id);
+}
+
+NumberGroup MakeNumberGroup(QWidget* parent, const QString& title, int boxId, int fieldId,
+                            int spinId) {
+    NumberGroup g;
+    g.box = new QGroupBox(title, parent);
+    SetControlId(g.box, boxId);
+    g.field = new CDragEdit(g.box);
+    SetControlId(g.field, fieldId);
+    g.field->setAlignment(Qt::AlignCenter);
+    g.field->setAccessibleName(title);
+    g.field->SetFilter(true);
+    g.field->SetMaxDigits(3);
+    g.field->SetRange(-100, 100);
+    g.field->SetValue(0);
+    g.spin = new CUpDown(g.box);
+    SetControlId(g.spin, spinId);
+    g.spin->SetBuddy(g.field);
+    g.spin->SetRange(-100, 100);
+    g.spin->SetAccessibleGroup(title);
+    auto* row = new QHBoxLayout(g.box);
+    row->setContentsMargins(6, 2, 6, 4);
+    row->setSpacing(0);
+    row->addWidget(g.field);
+    row->addWidget(g.spin);
+    return g;
+}
+
+}  // namespace korva

@@ -1,0 +1,175 @@
+#include "geometry/WindowPage.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "geometry/NumberGroup.h"
+#include "geometry/WindowReply.h"
+#include "link/Notifications.h"
+#include "link/WindowRequests.h"
+#include "widgets/Colors.h"
+#include "widgets/DragEdit.h"
+#include "widgets/UpDown.h"
+#include "widgets/WindowEditor.h"
+
+namespace korva {
+namespace {
+
+constexpr int kEditorSide = 232;
+constexpr int kEditorMargin = 6;
+const char* const kTitles[] = {"Left", "Right", "Upper", "Lower"};
+// The order in which the head's answer lists the edges.
+constexpr Edge kReplyOrder[] = {Edge::Left, Edge::Right, Edge::Lower, Edge::Upper};
+
+}  // namespace
+
+CWindowPage::CWindowPage(const WindowPageKind& kind, QWidget* parent)
+    : QWidget(parent), kind_(kind), target_(this, [this](int id) { OnCommand(id); }) {
+    SetControlId(this, kind.pageId);
+    auto* frame = new QGroupBox(QString::fromLatin1(kind.frameTitle), this);
+    SetControlId(frame, kind.frameId);
+
+    editor_ = new CWindowEditor(frame);
+    SetControlId(editor_, kind.editorId);
+    editor_->setAccessibleName(QString::fromLatin1(kind.frameTitle));
+    // A fixed square: the editor's pixel field is laid out once, for this size.
+    editor_->setFixedSize(kEditorSide, kEditorSide);
+    editor_->SetNotifyTarget(&target_);
+    editor_->SetValueRange(-100, 100, 100, -100);
+    if (kind.showBitmap) editor_->LoadBackground(CWindowEditor::FieldPicture());
+    editor_->SetColors(colors::ButtonFace(), QColor(10, 180, 180), Qt::black, Qt::white);
+    editor_->Configure(kEditorMargin, kind.keepOrder, false, kind.showBitmap);
+
+    auto* column = new QVBoxLayout;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const NumberGroup g = MakeNumberGroup(frame, QString::fromLatin1(kTitles[i]),
+                                              kind.boxIds[i], kind.fieldIds[i], kind.spinIds[i]);
+        fields_[i] = g.field;
+        spins_[i] = g.spin;
+        column->addWidget(g.box);
+        const Edge edge = static_cast<Edge>(i);
+        connect(g.field, &CDragEdit::Changed, this, [this, edge] { OnFieldChanged(edge); });
+    }
+    reset_ = new QPushButton(QStringLiteral("Reset"), frame);
+    SetControlId(reset_, kind.resetId);
+    save_ = new QPushButton(QStringLiteral("Save"), frame);
+    SetControlId(save_, kind.saveId);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(reset_);
+    buttons->addWidget(save_);
+    column->addLayout(buttons);
+    column->addStretch(1);
+
+    auto* editorColumn = new QVBoxLayout;
+    // The editor's top sits a little below the top of the first group box.
+    editorColumn->addSpacing(4);
+    editorColumn->addWidget(editor_);
+    editorColumn->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addLayout(editorColumn);
+    row->addLayout(column, 1);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->addLayout(row);
+    auto* textLine = new QLabel(frame);
+    SetControlId(textLine, kind.textLineId);
+    frameLayout->addWidget(textLine);
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(frame);
+
+    connect(reset_, &QPushButton::clicked, this, &CWindowPage::OnReset);
+    connect(save_, &QPushButton::clicked, this,
+            [this] { Send(kind_.saveCommand, kind_.saveCommand); });
+}
+
+CWindowPage::~CWindowPage() {
+    // Closing the window moves the focus out of a field, which would run the change handling
+    // on a page that is half destroyed.
+    for (CDragEdit* field : fields_) field->disconnect(this);
+}
+
+void CWindowPage::OnCommand(int id) {
+    if (id == notify::kReplyReady)
+        OnReply();
+    else if (id == notify::kWindowChanged)
+        OnEditorChanged();
+}
+
+void CWindowPage::OnFieldChanged(Edge edge) {
+    CDragEdit* field = Field(edge);
+    if (field->updating) return;
+    int value = field->GetValue();
+    if (value == last_[Index(edge)]) return;
+    if (kind_.keepOrder) {
+        // Left may not pass Right, nor Lower pass Upper: the changed edge stops at its partner.
+        const int left = Field(Edge::Left)->GetValue(), right = Field(Edge::Right)->GetValue();
+        const int upper = Field(Edge::Upper)->GetValue(), lower = Field(Edge::Lower)->GetValue();
+        const bool passed =
+            (edge == Edge::Left || edge == Edge::Right) ? right < left : upper < lower;
+        if (passed) {
+            const Edge partner = edge == Edge::Left    ? Edge::Right
+                                 : edge == Edge::Right ? Edge::Left
+                                 : edge == Edge::Upper ? Edge::Lower
+                                                       : Edge::Upper;
+            value = Field(partner)->GetValue();
+            field->SetValue(value);
+        }
+    }
+    SendEdge(edge, value);
+    RefreshEditor();
+    last_[Index(edge)] = value;
+}
+
+void CWindowPage::OnEditorChanged() {
+    const EdgeValues v = editor_->Values();
+    const std::pair<Edge, int> edges[] = {
+        {Edge::Left, v[0]}, {Edge::Upper, v[1]}, {Edge::Right, v[2]}, {Edge::Lower, v[3]}};
+    for (const auto& [edge, value] : edges) {
+        if (value == Field(edge)->GetValue()) continue;
+        Field(edge)->SetValue(value);
+        last_[Index(edge)] = value;
+        SendEdge(edge, value);
+    }
+}
+
+void CWindowPage::OnReply() {
+    if (!request_) return;
+    const std::vector<int> values = geometry::ReadWindowReply(request_->ReplyText(), kind_.query);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Edge edge = kReplyOrder[i];
+        const int percent = kind_.toPercent(values[i]);
+        last_[Index(edge)] = percent;
+        // The arrows write the number into the field, whose change handling then finds it
+        // equal to the last value and sends nothing back.
+        Spin(edge)->SetPos(percent);
+    }
+    RefreshEditor();
+}
+
+void CWindowPage::OnReset() {
+    Field(Edge::Left)->SetValue(-100);
+    Field(Edge::Upper)->SetValue(100);
+    Field(Edge::Right)->SetValue(100);
+    Field(Edge::Lower)->SetValue(-100);
+    for (Edge edge : {Edge::Left, Edge::Right, Edge::Upper, Edge::Lower}) OnFieldChanged(edge);
+}
+
+void CWindowPage::RefreshEditor() {
+    editor_->SetValues({Field(Edge::Left)->GetValue(), Field(Edge::Upper)->GetValue(),
+                        Field(Edge::Right)->GetValue(), Field(Edge::Lower)->GetValue()});
+}
+
+void CWindowPage::SendEdge(Edge edge, int percent) {
+    const std::string word = kind_.commands[Index(edge)];
+    Send(word + ' ' + std::to_string(kind_.toDevice(percent)), word);
+}
+
+void CWindowPage::Send(const std::string& command, const std::string& word) {
+    // The command word is both the coalescing key (a newer value replaces one still waiting)
+    // and what the head's acknowledgement must contain.
+    if (request_) request_->Send(command, word, word);
+}
+
+}  // namespace korva
