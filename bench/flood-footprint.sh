@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Resident memory of the panel across a flood of unasked status lines at the line's full rate
+# (korva-headsim --flood 16, about what 9600 baud carries), offscreen. VmRSS from
+# /proc/<pid>/status once a second: just before the flood, at its peak, at its end, and after.
+#   bench/flood-footprint.sh [flood seconds] [lines a second]   (default 30 and 16; build dir:
+#   $BUILD or build/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD:-build}
+seconds=${1:-30}
+rate=${2:-16}
+settle=10  # the panel is online and polling well before the flood begins
+panel="$build/app/korva-control"
+headsim="$build/tools/headsim/korva-headsim"
+for program in "$panel" "$headsim"; do
+  [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+head_pid=""
+panel_pid=""
+cleanup() {
+  [ -n "$panel_pid" ] && kill "$panel_pid" 2>/dev/null
+  [ -n "$head_pid" ] && kill "$head_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+"$headsim" --link "$work/head" --log "$work/head.log" --flood "$rate" --flood-after "$settle" \
+  --flood-for "$seconds" >/dev/null &
+head_pid=$!
+for _ in $(seq 50); do [ -e "$work/head" ] && break; sleep 0.1; done
+
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME/Lumivex"
+printf '[Settings]\nCOM-Port=%s\n' "$work/head" >"$XDG_CONFIG_HOME/Lumivex/KORVA Control Deluxe.ini"
+"$panel" >/dev/null 2>&1 &
+panel_pid=$!
+
+rss() { awk '/^VmRSS/ {print $2}' "/proc/$panel_pid/status"; }
+# The head counts from its own start; the panel started just after it.
+sleep $((settle - 1))
+before=$(rss)
+peak=$before
+for _ in $(seq "$seconds"); do
+  sleep 1
+  now=$(rss)
+  [ "$now" -gt "$peak" ] && peak=$now
+done
+sleep 1
+at_end=$(rss)
+sleep 5
+after=$(rss)
+flood=$(grep -c ' TX ?STAT MDRN' "$work/head.log" || true)
+polls=$(grep -c ' RX ?STAT' "$work/head.log" || true)
+printf 'VmRSS before the flood %6s kB\n' "$before"
+printf 'VmRSS peak during it   %6s kB  (%+d kB)\n' "$peak" $((peak - before))
+printf 'VmRSS at its end       %6s kB  (%+d kB)\n' "$at_end" $((at_end - before))
+printf 'VmRSS 5 s after        %6s kB  (%+d kB)\n' "$after" $((after - before))
+echo "(the head sent $flood flood lines in $seconds s and answered $polls status polls)"
