@@ -1,0 +1,147 @@
+#include "timers/DateTimePage.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimerEvent>
+
+#include "link/DateTimeRequest.h"
+#include "link/Notifications.h"
+#include "platform/DeviceText.h"
+#include "timers/ClockText.h"
+#include "timers/DateTimeDlg.h"
+
+namespace korva {
+namespace {
+
+QLabel* Text(const char* id, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(id));
+    // Selectable by keyboard, so the texts can be reached and read without a mouse.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 ")));
+    return label;
+}
+
+}  // namespace
+
+CDateTimePage::CDateTimePage(QWidget* parent)
+    : QWidget(parent), target_(this, [this](int id) { OnCommand(id); }) {
+    setObjectName(QStringLiteral("107"));
+
+    auto* group = new QGroupBox(QStringLiteral("Date/Time"), this);
+    group->setObjectName(QStringLiteral("1192"));
+    auto* dateCaption = new QLabel(QStringLiteral("Date:"), group);
+    dateLabel_ = Text("1175", group);
+    auto* timeCaption = new QLabel(QStringLiteral("Time:"), group);
+    timeCaption->setObjectName(QStringLiteral("1177"));
+    timeLabel_ = Text("1127", group);
+    dateCaption->setBuddy(dateLabel_);
+    timeCaption->setBuddy(timeLabel_);
+    clockButton_ = new QPushButton(QStringLiteral("Clock"), group);
+    clockButton_->setObjectName(QStringLiteral("1015"));
+    clockButton_->setAutoDefault(false);
+
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(dateCaption);
+    row->addWidget(dateLabel_);
+    row->addSpacing(12);
+    row->addWidget(timeCaption);
+    row->addWidget(timeLabel_);
+    row->addStretch(1);
+    row->addWidget(clockButton_);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(group);
+
+    connect(clockButton_, &QPushButton::clicked, this, &CDateTimePage::OnClock);
+
+    shown_ = DateTime::PcNow();
+    lastTick_ = shown_;
+    dateText_ = clocktext::DateText(shown_);
+    timeText_ = clocktext::TimeText(shown_);
+    timer_.start(1000, this);
+    PushTexts();
+}
+
+QString CDateTimePage::DateText() const {
+    return dateLabel_->text();
+}
+
+QString CDateTimePage::TimeText() const {
+    return timeLabel_->text();
+}
+
+void CDateTimePage::PushTexts() {
+    dateLabel_->setText(FromDeviceText(dateText_));
+    timeLabel_->setText(FromDeviceText(timeText_));
+    dateLabel_->setAccessibleName(QStringLiteral("Date: ") + dateLabel_->text());
+    timeLabel_->setAccessibleName(QStringLiteral("Time: ") + timeLabel_->text());
+}
+
+void CDateTimePage::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != timer_.timerId()) return QWidget::timerEvent(event);
+    const DateTime now = DateTime::PcNow();
+    shown_ = shown_ + (now - lastTick_);
+    lastTick_ = now;
+    // A head line with an impossible date or time leaves no time to run: its numbers stay on
+    // show rather than a made-up "-1:-1:-1".
+    if (!shown_.IsValid()) return;
+    timeText_ = clocktext::TimeText(shown_);
+    PushTexts();
+}
+
+void CDateTimePage::OnCommand(int id) {
+    if (id == notify::kReplyReady) OnReply();
+}
+
+void CDateTimePage::OnReply() {
+    if (!request_) return;
+    const clocktext::ClockReply reply = clocktext::ReadClockReply(request_->ReplyText());
+    switch (reply.kind) {
+        case clocktext::ReplyKind::DateSet: {
+            // The head has the date: now the time, as it has run on since the confirmation.
+            if (!shown_.IsValid()) return;  // never send an impossible time
+            request_->QueueCommand(
+                clocktext::TimeCommand(shown_.Hour(), shown_.Minute(), shown_.Second()), "/TIME",
+                true, "/TIME");
+            request_->SetActive(true);
+            return;
+        }
+        case clocktext::ReplyKind::DateReport:
+            dateText_ = clocktext::DateText(reply.third, reply.second, reply.first);
+            shown_ = DateTime::FromParts(reply.third, reply.second, reply.first, shown_.Hour(),
+                                         shown_.Minute(), shown_.Second());
+            PushTexts();
+            return;
+        case clocktext::ReplyKind::TimeReport:
+            timeText_ = clocktext::TimeText(reply.first, reply.second, reply.third);
+            shown_ = shown_.WithTimeOfDay(reply.first, reply.second, reply.third);
+            PushTexts();
+            return;
+        case clocktext::ReplyKind::TimeSet:
+        case clocktext::ReplyKind::None:
+            return;
+    }
+}
+
+void CDateTimePage::OnClock() {
+    CDateTimeDlg dialog(this);
+    // After a head line with an impossible date or time there is nothing to start from but the
+    // PC's clock; an invalid value would give the calendar no month and the head no date.
+    dialog.SetClockValue(shown_.IsValid() ? shown_ : DateTime::PcNow());
+    if (dialog.exec() != QDialog::Accepted) return;
+    const DateTime value = dialog.GetClockValue();
+    if (!value.IsValid()) return;
+    shown_ = value;
+    dateText_ = clocktext::DateText(shown_);
+    timeText_ = clocktext::TimeText(shown_);
+    PushTexts();
+    if (!request_) return;
+    request_->QueueCommand(clocktext::DateCommand(shown_.Day(), shown_.Month(), shown_.Year()),
+                           "/DATE", true, "/DATE");
+    request_->SetActive(true);
+}
+
+}  // namespace korva

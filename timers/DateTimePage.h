@@ -1,0 +1,56 @@
+#pragma once
+// The Date/Time strip below the tabs: the head's date and a running time of day as the panel
+// believes them, and the "Clock" button whose dialog sets the head's clock ("/DATE", then, once
+// the head has acknowledged the date, "/TIME" with the time that has run on meanwhile).
+
+#include <QBasicTimer>
+#include <QWidget>
+#include <string>
+
+#include "platform/QtCommandTarget.h"
+#include "widgets/DateTime.h"
+
+class QLabel;
+class QPushButton;
+
+namespace korva {
+
+class CDateTimeRequest;
+
+class CDateTimePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CDateTimePage(QWidget* parent = nullptr);
+
+    // Where the request posts its notifications (107).
+    CommandTarget* Target() { return &target_; }
+    // Without a request nothing is sent and no reply is read.
+    void SetRequest(CDateTimeRequest* request) { request_ = request; }
+    void OnCommand(int id);
+
+    QString DateText() const;
+    QString TimeText() const;
+    DateTime ShownValue() const { return shown_; }
+    QPushButton* ClockButton() const { return clockButton_; }
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void OnReply();
+    void OnClock();
+    void PushTexts();
+
+    CQtCommandTarget target_;
+    CDateTimeRequest* request_ = nullptr;
+    QLabel* dateLabel_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
+    QPushButton* clockButton_ = nullptr;
+    std::string dateText_;
+    std::string timeText_;
+    DateTime shown_;
+    DateTime lastTick_;
+    QBasicTimer timer_;
+};
+
+}  // namespace korva
