@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "tools/headsim/TimerSetting.h"
+
 namespace korva::headsim {
 
 const char* const kFaultSourceCodes[kFaultSources] = {"DI", "TE", "NL", "HS", "RT"};
@@ -144,6 +146,12 @@ bool ParseHeadOptions(const std::vector<std::string>& args, HeadOptions& o, std:
             if (!seconds(o.errorOutputAfter, 0)) return false;
         } else if (a == "--timer-event") {
             if (!seconds(o.timerEventAfter, 0)) return false;
+        } else if (a == "--timer") {
+            if (!value(v)) return false;
+            int index = 0;
+            HeadTimer timer;
+            if (!ParseTimerSetting(v, index, timer)) return bad();
+            o.timerSettings.push_back(v);
         } else if (a == "--timer-event-number") {
             if (!value(v)) return false;
             if (!ReadInt(v, 1, 6, o.timerEventNumber)) return bad();
@@ -232,6 +240,9 @@ Fault injection
   --timer-event S          S seconds after start, time switch N fires: "!TIMR N " is sent and
                            the head takes the switch's mode, level and beam mode
   --timer-event-number N   the switch for --timer-event, 1 to 6 (default 1)
+  --timer "SETTINGS"       store a time switch at start, written as the arguments of its
+                           "/TIMR" command (repeatable):
+                             --timer "T2 AY XSL BF H07 M30 S00 D24 N12 Y2030"
   --clock-lines S          send the date and time lines unasked every S seconds
 
 A head that misbehaves

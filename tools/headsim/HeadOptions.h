@@ -44,6 +44,8 @@ struct HeadOptions {
     double errorOutputAfter = -1;
     double timerEventAfter = -1;
     int timerEventNumber = 1;
+    // Time switches stored before the panel connects, each as a "/TIMR" command's arguments.
+    std::vector<std::string> timerSettings;
     double clockLinesEvery = -1;
 
     // A head that misbehaves on purpose.

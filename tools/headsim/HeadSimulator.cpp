@@ -80,6 +80,11 @@ HeadSimulator::HeadSimulator(const HeadOptions& options, const Moment& start) : 
     state_.faults = options.faults;
     if (CountFaults(state_.faults) > 0) state_.errorHistory.push_back(state_.faults);
     state_.timers[0].active = true;  // the start-up setting always applies
+    for (const std::string& setting : options.timerSettings) {
+        int index = 0;
+        HeadTimer timer;
+        if (ParseTimerSetting(setting, index, timer)) state_.timers[index] = timer;
+    }
     hoursUpdatedAt_ = start.elapsed;
     nextErrorReportAt_ = start.elapsed + options.errorPeriod;
     nextClockLinesAt_ = start.elapsed + options.clockLinesEvery;
