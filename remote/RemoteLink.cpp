@@ -229,7 +229,6 @@ std::uint32_t CRemoteLink::OnCallback(const std::string& peer, std::uint16_t opn
     if (opnum != rpc::op::kCallbackText) return rpc::status::kOperationOutOfRange;
     std::string text;
     if (!rpc::DecodeCallbackText(stub, text)) return rpc::status::kBadStubData;
-    std::function<void()> notify;
     {
         std::lock_guard<std::mutex> lock(stateMutex_);
         if (relayPeer_.empty() || peer != relayPeer_) {
@@ -242,9 +241,10 @@ std::uint32_t CRemoteLink::OnCallback(const std::string& peer, std::uint16_t opn
             return 0;
         }
         received_ += text;
-        notify = notify_;
+        // Under the lock: once SetRelayNotify(nullptr) or Stop has returned, no notification
+        // is on its way to an owner that may be gone.
+        if (notify_) notify_();
     }
-    if (notify) notify();
     return 0;
 }
 

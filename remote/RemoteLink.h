@@ -64,7 +64,8 @@ public:
     // (inside Open, Close, Read and Write), never from the network threads.
     void SetLogSink(CLogSink* sink) { logSink_ = sink; }
     // Called on a server thread each time relayed text has been queued, so the owner can have
-    // it read at once. Must be safe to call from any thread.
+    // it read at once. Must be safe to call from any thread and must not block: it runs under
+    // the link's lock, which is what lets the owner withdraw it safely.
     void SetRelayNotify(std::function<void()> notify);
 
     // True when the relay accepted RelayAttach within the short wait; the attach goes on in the

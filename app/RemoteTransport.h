@@ -1,0 +1,50 @@
+#pragma once
+// The line behind the port name "Remote" as the main window plugs it into the link: the remote
+// link to a relay PC, which asks the operator for the addresses in the Remote dialog when the
+// operator has just chosen "Remote" (or the program starts with it), and reuses them when the
+// connection sequence merely reopens the line after a lost connection.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "link/Transport.h"
+#include "remote/RemoteLink.h"
+
+namespace korva {
+
+class CDeviceLink;
+class CLogSink;
+class CommandTarget;
+
+class CRemoteTransport : public QObject, public Transport {
+public:
+    // `dialogParent` parents the Remote dialog; relayed text is announced to `target` with
+    // notification 5006 (posted, from the network thread).
+    CRemoteTransport(QWidget* dialogParent, CommandTarget* target,
+                     CRemoteLink::Settings settings = {});
+    ~CRemoteTransport() override;
+
+    // The next Open shows the Remote dialog first (the operator chose "Remote").
+    void AskOnNextOpen() { askNext_ = true; }
+    void SetLogSink(CLogSink* sink) { link_.SetLogSink(sink); }
+    // Hands all relayed text waiting to the link's input at once (on notification 5006).
+    void DeliverTo(CDeviceLink& link);
+    CRemoteLink& Link() { return link_; }
+
+    bool Open(const std::string& portName) override;
+    bool Close() override { return link_.Close(); }
+    bool IsOpen() const override { return link_.IsOpen(); }
+    long Read(char* buffer, long capacity) override { return link_.Read(buffer, capacity); }
+    long Write(const char* buffer, long count) override { return link_.Write(buffer, count); }
+    const std::string& LastError() const override;
+
+private:
+    QPointer<QWidget> dialogParent_;
+    CRemoteLink link_;
+    bool askNext_ = false;
+    bool haveAddresses_ = false;
+    std::string cancelled_;
+};
+
+}  // namespace korva
