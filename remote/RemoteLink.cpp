@@ -132,6 +132,7 @@ void CRemoteLink::Attach(std::uint64_t session, const std::string& host, const r
         attachAccepted_ = outcome.ok;
     }
     if (!outcome.ok) {
+        ++failures_;
         failurePending_ = true;
         failure_ = outcome.error;
         backoffUntil_ =
@@ -172,14 +173,26 @@ long CRemoteLink::SendText(const std::string& text) {
     args.number = number_;
     args.name = name_;
     args.text = text;
+    std::uint64_t epoch = 0;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        epoch = failures_;
+    }
     Post(
-        [this, host = remoteText_, stub = rpc::EncodeRelaySend(args)] {
+        [this, epoch, host = remoteText_, stub = rpc::EncodeRelaySend(args)] {
             {
                 std::lock_guard<std::mutex> lock(jobsMutex_);
                 --waitingSends_;
                 // On the way out only the detach still matters: a hung relay must not hold
                 // up the program's exit call after call.
                 if (quitting_) return;
+            }
+            {
+                // Sends queued before a failure would only wait out the same time-out one
+                // after the other; they are dropped like bytes on a broken line, and the link
+                // repeats what was not acknowledged.
+                std::lock_guard<std::mutex> lock(stateMutex_);
+                if (failures_ != epoch) return;
             }
             rpc::CallTarget target{
                 host, settings_.relayPort, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
@@ -193,6 +206,7 @@ long CRemoteLink::SendText(const std::string& text) {
 
 void CRemoteLink::NoteFailure(const std::string& reason) {
     std::lock_guard<std::mutex> lock(stateMutex_);
+    ++failures_;
     failurePending_ = true;
     failure_ = reason;
     backoffUntil_ =

@@ -131,6 +131,7 @@ private:
     bool attachAccepted_ = false;
     std::string relayPeer_;  // the Remote IP as resolved: the only host allowed to call back
     bool failurePending_ = false;
+    std::uint64_t failures_ = 0;
     std::string failure_;
     std::chrono::steady_clock::time_point backoffUntil_{};
     std::string received_;

@@ -76,12 +76,14 @@ private:
     int fd_ = -1;
 };
 
-// Listens on an ephemeral port of 127.0.0.1, accepts everything and never answers.
+// Listens on 127.0.0.1 (an ephemeral port unless given), accepts everything and never answers.
 class SilentPeer {
 public:
-    explicit SilentPeer(int backlog = 16, bool accept = true) {
+    explicit SilentPeer(int backlog = 16, bool accept = true, std::uint16_t port = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in at = Loopback(0);
+        const int yes = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in at = Loopback(port);
         ::bind(fd_, reinterpret_cast<const sockaddr*>(&at), sizeof at);
         ::listen(fd_, backlog);
         socklen_t length = sizeof at;
