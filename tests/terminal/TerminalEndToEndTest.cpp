@@ -1,0 +1,157 @@
+// Terminal mode of the real main window against korva-headsim over a pseudo-terminal
+// (offscreen): the hand-over of the port from the main link to the terminal page and back,
+// typing to the head, a port chosen in terminal mode, and leaving terminal mode early.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/MainDlg.h"
+#include "app/PageTabCtrl.h"
+#include "terminal/TerminalPage.h"
+#include "tests/support/PanelFixture.h"
+#include "widgets/PortComboBox.h"
+#include "widgets/TextPanel.h"
+
+namespace korva {
+namespace {
+
+using testing::Becomes;
+using testing::Eventually;
+
+class TerminalEndToEnd : public testing::PanelFixture {
+protected:
+    CTerminalPage* Terminal() { return FindPage<CTerminalPage>(); }
+    QString Ticker() { return Window().TickerLine()->Text(); }
+    void Type(const QString& command) {
+        QLineEdit* edit = Terminal()->CommandBox()->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, command);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    bool Listed(const QString& prefix) {
+        QListWidget* list = Terminal()->OutputList();
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->text().startsWith(prefix)) return true;
+        return false;
+    }
+    bool OnlineWithStatus() {
+        return Window().Sequence().IsOnline() &&
+               Window().Tabs()->ShownName() == QLatin1String("Status");
+    }
+    // Online, then into terminal mode until the terminal page holds the port.
+    void EnterTerminalMode() {
+        StartOnline();
+        ASSERT_NE(Terminal(), nullptr);
+        start_ = static_cast<int>(Head().Lines().size());
+        Window().TerminalAction()->trigger();
+        ASSERT_TRUE(Window().Sequence().IsTerminalMode());
+        ASSERT_TRUE(Eventually([&] { return Terminal()->IsConnected(); }, kConnectMs));
+    }
+
+    int start_ = 0;
+};
+
+TEST_F(TerminalEndToEnd, TerminalTakesThePortAndNormalGivesItBack) {
+    EnterTerminalMode();
+    EXPECT_TRUE(Window().TerminalAction()->isChecked());
+    EXPECT_FALSE(Window().NormalAction()->isChecked());
+    // The main link took the head out of remote mode and checksums before letting go.
+    const int remoteOff = Head().FindReceived("/REMOTE-", start_);
+    ASSERT_GE(remoteOff, 0);
+    const int checksumOff = Head().FindReceived("!CHK-", remoteOff + 1);
+    ASSERT_GT(checksumOff, remoteOff);
+    EXPECT_FALSE(Window().Sequence().Link().IsOpen());
+    EXPECT_TRUE(Terminal()->isVisible());
+    EXPECT_FALSE(Window().Tabs()->isVisible());
+    EXPECT_EQ(Terminal()->geometry(), Window().Tabs()->geometry());
+    EXPECT_TRUE(Becomes([&] { return Ticker(); }, QStringLiteral("Terminal online")));
+
+    // What is typed reaches the head as typed, and its answer is listed.
+    Type(QStringLiteral("?STAT"));
+    ASSERT_TRUE(Eventually([&] { return Head().FindReceived("?STAT", checksumOff + 1) >= 0; }));
+    const int typed = Head().FindReceived("?STAT", checksumOff + 1);
+    EXPECT_EQ(Head().Lines()[typed].text, "?STAT");
+    EXPECT_TRUE(Eventually([&] { return Listed(QStringLiteral("?STAT MD")); }))
+        << "list has " << Terminal()->OutputList()->count() << " items";
+
+    // Normal: the terminal lets go and the main link negotiates from the start again.
+    const int before = static_cast<int>(Head().Lines().size());
+    Window().NormalAction()->trigger();
+    EXPECT_FALSE(Window().Sequence().IsTerminalMode());
+    EXPECT_FALSE(Terminal()->IsConnected());
+    EXPECT_FALSE(Terminal()->isVisible());
+    EXPECT_TRUE(Window().NormalAction()->isChecked());
+    EXPECT_FALSE(Window().TerminalAction()->isChecked());
+    EXPECT_TRUE(Eventually([&] { return Head().FindReceived("?CHK", before) >= 0; }));
+    EXPECT_TRUE(Eventually([&] { return OnlineWithStatus(); }, kConnectMs));
+    EXPECT_FALSE(Window().TimerActive(CConnectionSequence::kTerminalStatus));
+}
+
+TEST_F(TerminalEndToEnd, TerminalCommandWhileOfflineDoesNothing) {
+    StartWindow(Dir() + QStringLiteral("/no-such-port"));
+    ASSERT_NE(Terminal(), nullptr);
+    Window().TerminalAction()->trigger();
+    EXPECT_FALSE(Window().Sequence().IsTerminalMode());
+    EXPECT_FALSE(Window().TerminalAction()->isChecked());
+    EXPECT_TRUE(Window().NormalAction()->isChecked());
+    QTest::qWait(300);
+    EXPECT_FALSE(Terminal()->isVisible());
+    EXPECT_FALSE(Terminal()->IsConnected());
+    EXPECT_FALSE(Window().TimerActive(CConnectionSequence::kTerminalStatus));
+}
+
+TEST_F(TerminalEndToEnd, NormalDuringTheOfflineHandshakeConnectsAgain) {
+    StartOnline();
+    const int start = static_cast<int>(Head().Lines().size());
+    Window().TerminalAction()->trigger();
+    ASSERT_TRUE(Window().Sequence().IsGoingOffline());
+    // Back to Normal before the head has answered "/REMOTE-" and "!CHK-".
+    Window().NormalAction()->trigger();
+    EXPECT_FALSE(Window().Sequence().IsTerminalMode());
+    EXPECT_TRUE(Eventually([&] { return Head().FindReceived("?CHK", start) >= 0; }, kConnectMs))
+        << "ticker: " << Ticker().toStdString();
+    EXPECT_TRUE(Eventually([&] { return OnlineWithStatus(); }, kConnectMs))
+        << "ticker: " << Ticker().toStdString();
+    // The head was let go properly before the new start.
+    const int remoteOff = Head().FindReceived("/REMOTE-", start);
+    ASSERT_GE(remoteOff, 0);
+    EXPECT_LT(remoteOff, Head().FindReceived("?CHK", start));
+    EXPECT_FALSE(Terminal()->IsConnected());
+}
+
+TEST_F(TerminalEndToEnd, PortChosenInTerminalModeMovesTheTerminal) {
+    EnterTerminalMode();
+    testing::SimulatedHead second(Dir().toStdString(), {}, "second");
+    ASSERT_TRUE(second.Started());
+    Window().PortBox()->setEditText(QString::fromStdString(second.Link()));
+    QTest::keyClick(Window().PortBox(), Qt::Key_Return);
+    ASSERT_TRUE(Eventually([&] { return Terminal()->Link().PortName() == second.Link(); }));
+    EXPECT_TRUE(Terminal()->IsConnected());
+    EXPECT_TRUE(Window().Sequence().IsTerminalMode());
+    // The main link stays closed; only the terminal talks, and now to the second head.
+    EXPECT_FALSE(Window().Sequence().Link().IsOpen());
+    Type(QStringLiteral("?VER"));
+    EXPECT_TRUE(Eventually([&] { return second.FindReceived("?VER") >= 0; }));
+    EXPECT_TRUE(Eventually([&] { return Listed(QStringLiteral("?VER LV")); }));
+    EXPECT_EQ(second.CountReceived("?CHK"), 0);
+}
+
+TEST_F(TerminalEndToEnd, ExitFromTerminalModeEndsAtOnce) {
+    EnterTerminalMode();
+    QSignalSpy finished(&Window(), &QDialog::finished);
+    const int before = static_cast<int>(Head().Lines().size());
+    Window().OnExit();
+    // The main link is closed in terminal mode: nothing to say goodbye on.
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(Window().HasEnded());
+    QTest::qWait(300);
+    EXPECT_EQ(Head().CountReceived("/REMOTE", before), 0);
+}
+
+}  // namespace
+}  // namespace korva
