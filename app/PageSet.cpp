@@ -3,6 +3,7 @@
 #include "link/RequestSet.h"
 #include "status/BeamModePage.h"
 #include "status/StatusPage.h"
+#include "timers/DateTimePage.h"
 #include "widgets/StartlogoPage.h"
 
 namespace korva {
@@ -22,6 +23,8 @@ const std::vector<PageEntry>& Pages() {
          [](PageContext& c) { return Bind(new CBeamModePage, c.requests.level); }},
         {"142", QStringLiteral("Startlogo"), PagePlace::Hidden,
          [](PageContext&) { return new CStartlogoPage; }},
+        {"107", QStringLiteral("Date/Time"), PagePlace::Strip,
+         [](PageContext& c) { return Bind(new CDateTimePage, c.requests.dateTime); }},
         // ---- the Date/Time strip (PagePlace::Strip) and the terminal page
         // (PagePlace::Terminal) go here ----
     };
