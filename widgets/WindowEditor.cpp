@@ -64,6 +64,7 @@ bool CWindowEditor::LoadBackground(const QString& resource) {
 void CWindowEditor::SetBackground(const QImage& picture) {
     background_ = picture.convertToFormat(QImage::Format_RGB32);
     for (QImage& m : mirrored_) m = QImage();
+    scaled_ = QImage();
 }
 
 void CWindowEditor::SetColors(const QColor& margin, const QColor& hatch, const QColor& outline,
@@ -100,6 +101,16 @@ const QImage& CWindowEditor::Picture(bool mirrorX, bool mirrorY) {
     return mirrored_[index];
 }
 
+const QImage& CWindowEditor::ScaledPicture(const QSize& size, bool mirrorX, bool mirrorY) {
+    if (scaled_.size() != size || scaledMirrorX_ != mirrorX || scaledMirrorY_ != mirrorY) {
+        scaled_ =
+            Picture(mirrorX, mirrorY).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaledMirrorX_ = mirrorX;
+        scaledMirrorY_ = mirrorY;
+    }
+    return scaled_;
+}
+
 void CWindowEditor::Paint(QPainter& p) {
     const WindowDrawing d = PlanDrawing(geometry_);
     const QRegion client(ToQRect(d.client));
@@ -121,8 +132,10 @@ void CWindowEditor::Paint(QPainter& p) {
 
     if (showBitmap_ && !background_.isNull()) {
         p.setClipRegion(d.pictureClipToWindow ? windowCut : clientCut);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(ToQRect(d.pictureTarget), Picture(d.pictureMirrorX, d.pictureMirrorY));
+        const QRect target = ToQRect(d.pictureTarget);
+        if (!target.isEmpty())
+            p.drawImage(target.topLeft(),
+                        ScaledPicture(target.size(), d.pictureMirrorX, d.pictureMirrorY));
     } else {
         p.setClipRegion(clientCut);
         p.fillRect(ToQRect(d.window), windowColor_);

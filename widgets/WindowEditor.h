@@ -56,12 +56,17 @@ private:
     void UpdateCursor(int x, int y);
     void Describe(const EdgeValues& values);
     const QImage& Picture(bool mirrorX, bool mirrorY);
+    const QImage& ScaledPicture(const QSize& size, bool mirrorX, bool mirrorY);
 
     WindowGeometry geometry_;
     CommandTarget* target_ = nullptr;
     Describer describer_;
     QImage background_;
     QImage mirrored_[3];  // x, y, both; made on first use
+    // The picture as last drawn: a fixed picture keeps its size for the whole drag.
+    QImage scaled_;
+    bool scaledMirrorX_ = false;
+    bool scaledMirrorY_ = false;
     bool showBitmap_ = false;
     QColor marginColor_{10, 180, 180};
     QColor hatchColor_{10, 180, 180};
