@@ -99,6 +99,17 @@ TEST_F(GeometryEndToEnd, DragAndTypingReachTheHead) {
     EXPECT_EQ(Head().CountReceived("!GAINX"), 1);
 }
 
+TEST_F(GeometryEndToEnd, NegativeGainShowsAnInvertedWindow) {
+    StartOnline({"--gain-x", "-127"});
+    auto* projection = FindPage<CProjectionPage>();
+    ASSERT_TRUE(Becomes([&] { return projection->XField()->text(); }, QStringLiteral("-49")));
+    const PixelRect window = projection->Editor()->Geometry().Window();
+    EXPECT_GT(window.left, window.right);
+    EXPECT_TRUE(PlanDrawing(projection->Editor()->Geometry()).pictureMirrorX);
+    EXPECT_EQ(projection->Editor()->accessibleDescription(), QStringLiteral("X -49, Y 100"));
+    EXPECT_EQ(Head().CountReceived("!GAIN"), 0);
+}
+
 TEST_F(GeometryEndToEnd, SaveReachesTheHead) {
     StartOnline();
     const struct {

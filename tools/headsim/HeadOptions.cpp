@@ -172,6 +172,9 @@ bool ParseHeadOptions(const std::vector<std::string>& args, HeadOptions& o, std:
             if (!seconds(o.hangupAfter, 0)) return false;
         } else if (a == "--return-after") {
             if (!seconds(o.returnAfter, 0)) return false;
+        } else if (a == "--gain-x" || a == "--gain-y") {
+            if (!value(v)) return false;
+            if (!ReadInt(v, -255, 255, a == "--gain-x" ? o.gainX : o.gainY)) return bad();
         } else if (a == "--history") {
             if (!value(v)) return false;
             if (!ReadInt(v, 0, 100000, o.historyLines)) return bad();
@@ -214,6 +217,8 @@ Options
   --require-remote         refuse every command but the checksum and remote commands until
                            "/REMOTE+"
   --stat-error             answer "?STAT" with "?STAT ERROR"
+  --gain-x N, --gain-y N   projection gains at start, -255 to 255 (default 255); a negative
+                           gain mirrors the axis:  --gain-x -127  ->  ?GAIN X-127 Y255 ACK
 
 Checksums
   (default)                "?CHK" -> "?CHK- ACK"; "!CHK+" -> "!CHK+ ACK" and from then on

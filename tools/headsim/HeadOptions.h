@@ -56,6 +56,9 @@ struct HeadOptions {
     double hangupAfter = -1;    // seconds after start the line and its link disappear
     double returnAfter = -1;    // seconds after the hangup they come back; -1: never
     int historyLines = 0;       // made-up error outputs in the "/EO D" answer
+    // Projection gains at start, device units (-255 .. 255); negative mirrors the axis.
+    int gainX = 255;
+    int gainY = 255;
 
     bool help = false;
 };

@@ -78,6 +78,8 @@ HeadSimulator::HeadSimulator(const HeadOptions& options, const Moment& start) : 
     state_.keyOn = options.keyOn;
     state_.interlockOn = options.interlockOn;
     state_.faults = options.faults;
+    state_.gainX = state_.gainXStored = options.gainX;
+    state_.gainY = state_.gainYStored = options.gainY;
     if (CountFaults(state_.faults) > 0) state_.errorHistory.push_back(state_.faults);
     state_.timers[0].active = true;  // the start-up setting always applies
     for (const std::string& setting : options.timerSettings) {
