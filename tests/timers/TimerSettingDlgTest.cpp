@@ -71,12 +71,15 @@ protected:
 
     // Moves the selection with the arrow keys, as the operator does in a closed list.
     static void Choose(QComboBox* box, int index) {
-        while (box->currentIndex() < index) QTest::keyClick(box, Qt::Key_Down);
-        while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
+        // Counted once: the dialog may move the selection back (a declined FIXED).
+        const int steps = index - box->currentIndex();
+        for (int i = 0; i < steps; ++i) QTest::keyClick(box, Qt::Key_Down);
+        for (int i = 0; i < -steps; ++i) QTest::keyClick(box, Qt::Key_Up);
     }
     static void Type(QLineEdit* field, const char* text) {
+        // Typing over the selection, as an operator replaces a number: a field emptied on the
+        // way would show its maximum.
         field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
         QTest::keyClicks(field, QString::fromLatin1(text));
     }
     void ClickOk() { QTest::mouseClick(dlg.OkButton(), Qt::LeftButton); }
@@ -196,7 +199,7 @@ TEST_F(TimerSettingDlgTest, RunWithLevelAndStandby) {
         EXPECT_FALSE(LevelShown());
         Choose(dlg.StateBox(), kStateRun);
         EXPECT_TRUE(LevelShown());
-        EXPECT_EQ(dlg.OkButton(), QApplication::focusWidget());
+        EXPECT_EQ(dlg.focusWidget(), dlg.OkButton());
         Type(dlg.LevelField(), "75");
         ClickOk();
     });
@@ -263,6 +266,7 @@ TEST_F(TimerSettingDlgTest, GetCurrentValueTakesTheHeadsModeLevelAndBeam) {
         EXPECT_TRUE(request.IsActive());
 
         Type(dlg.TimeBox(), "12:00:00");
+        answers = {AskAnswer::Ok};
         dlg.HandleReply("?LEV X100 F ACK");
         EXPECT_FALSE(dlg.IsFetchPending());
         EXPECT_EQ(dlg.StateBox()->currentText(), QStringLiteral("RUN"));
@@ -273,8 +277,9 @@ TEST_F(TimerSettingDlgTest, GetCurrentValueTakesTheHeadsModeLevelAndBeam) {
         EXPECT_EQ(questions[0].text, kFixedWarning);
         EXPECT_EQ(dlg.TimeBox()->text(), QStringLiteral("12:00:00")) << "typing survives";
     });
-    // The question was cancelled: MODULATED, and the record has it.
-    EXPECT_EQ(one.beam, "M");
+    // Confirmed FIXED goes into the record at once.
+    EXPECT_EQ(one.beam, "F");
+    EXPECT_TRUE(one.modified);
 }
 
 TEST_F(TimerSettingDlgTest, FetchWaitsForTheNextLineAndNeedsARequest) {
