@@ -50,11 +50,13 @@ bool RpcServer::Start(const std::string& address, std::uint16_t port, std::strin
     port_ = ntohs(at.sin_port);
     listener_ = std::move(listener);
     acceptThread_ = std::thread(&RpcServer::AcceptLoop, this);
+    running_ = true;
     return true;
 }
 
 void RpcServer::Stop() {
     if (!acceptThread_.joinable()) return;
+    running_ = false;
     // The pipe stays readable from now on: every poll of every thread wakes up and returns.
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(wakeWrite_.Fd(), &byte, 1);
@@ -109,7 +111,7 @@ void RpcServer::AcceptLoop() {
 }
 
 void RpcServer::Serve(Socket socket, std::string peer) {
-    ServerConnection connection(iface_, std::to_string(port_),
+    ServerConnection connection(iface_, std::to_string(port_.load()),
                                 [this, &peer](std::uint16_t opnum, const Bytes& stub) {
                                     return handler_(peer, opnum, stub);
                                 });

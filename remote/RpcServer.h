@@ -36,7 +36,8 @@ public:
     // reason when the port cannot be had.
     bool Start(const std::string& address, std::uint16_t port, std::string& error);
     void Stop();
-    bool Running() const { return listener_.Valid(); }
+    // Safe to ask from any thread.
+    bool Running() const { return running_; }
     std::uint16_t Port() const { return port_; }
     // How long a connection may stay silent before it is closed.
     void SetIdleTimeout(int milliseconds) { idleTimeoutMs_ = milliseconds; }
@@ -56,7 +57,8 @@ private:
     Socket listener_;
     Socket wakeRead_;
     Socket wakeWrite_;
-    std::uint16_t port_ = 0;
+    std::atomic<std::uint16_t> port_{0};
+    std::atomic<bool> running_{false};
     int idleTimeoutMs_ = 10000;
     std::thread acceptThread_;
     std::mutex workersMutex_;
