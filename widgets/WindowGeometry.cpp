@@ -21,10 +21,13 @@ bool TruncToInt(double value, int& out) {
     return true;
 }
 
-// An edge at base + offset, when that is still an int.
+// Far beyond any screen, yet small enough that handle squares and drag sums stay in int.
+constexpr long long kFarOutside = 1 << 24;
+
+// An edge at base + offset, unless that lies absurdly far outside.
 bool EdgeAt(int base, int offset, int& out) {
     const long long edge = static_cast<long long>(base) + offset;
-    if (edge < INT_MIN || edge > INT_MAX) return false;
+    if (edge < -kFarOutside || edge > kFarOutside) return false;
     out = static_cast<int>(edge);
     return true;
 }

@@ -218,11 +218,17 @@ TEST_F(WindowGeometryTest, TinyControlAndHugeValuesKeepTheOldValues) {
     EXPECT_TRUE(g.Move(3, 3));
     EXPECT_EQ(g.Values(), (EdgeValues{0, 0, 0, 0}));
 
-    // Values that would put an edge beyond the int range leave the window as it was.
+    // Values that would put an edge beyond the int range, or absurdly far out, leave the window
+    // as it was.
     g.SetValueRange(0, 0, 1, 1);
     g.Configure(312, 312, 6, false, false);
     g.SetValues({INT_MAX, INT_MIN, INT_MIN, INT_MAX});
     EXPECT_EQ(g.Window(), R(6, 6, 306, 306));
+    // Within int, but so far out that the handle squares around it would not be.
+    g.SetValues({7000000, 0, 1, 1});
+    EXPECT_EQ(g.Window(), R(6, 6, 306, 306));
+    g.SetValues({2, 0, 1, 1});  // still beyond the field, and placed
+    EXPECT_EQ(g.Window(), R(606, 6, 306, 306));
     g.Configure(312, 312, 6, false, true);
     g.SetValues({INT_MAX, INT_MIN, 0, 0});
     EXPECT_EQ(g.Window(), R(6, 6, 306, 306));
