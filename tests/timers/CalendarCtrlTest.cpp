@@ -3,6 +3,7 @@
 // technology.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QTest>
 
@@ -61,6 +62,12 @@ TEST_F(CalendarCtrlTest, CreatePartsShowsTodaysMonthWithTodaySelected) {
     EXPECT_EQ(calendar.CaptionPanel()->Text(), QStringLiteral("September 2003"));
     EXPECT_EQ(calendar.accessibleName(), QStringLiteral("September 2003"));
     EXPECT_EQ(calendar.accessibleDescription(), QStringLiteral("Selected: 8 September 2003"));
+    // As assistive technology reads it.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&calendar);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("September 2003"));
+    EXPECT_EQ(accessible->text(QAccessible::Description),
+              QStringLiteral("Selected: 8 September 2003"));
     // The lists sit top right, the caption top left; the grid starts below them.
     EXPECT_EQ(calendar.YearList()->geometry().right(), 309);
     EXPECT_EQ(calendar.CaptionPanel()->geometry().left(), 0);
