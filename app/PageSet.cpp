@@ -1,9 +1,13 @@
 #include "app/PageSet.h"
 
+#include "geometry/BeamStopPage.h"
+#include "geometry/ProjectionPage.h"
+#include "geometry/ScanfailPage.h"
 #include "link/RequestSet.h"
 #include "status/BeamModePage.h"
 #include "status/StatusPage.h"
 #include "timers/DateTimePage.h"
+#include "timers/TimerPage.h"
 #include "widgets/StartlogoPage.h"
 
 namespace korva {
@@ -18,7 +22,14 @@ const std::vector<PageEntry>& Pages() {
              page->SetMainWindow(c.mainWindow);
              return Bind(page, c.requests.status);
          }},
-        // ---- Timer, Projection, Scanfail, Beam Stop go here, in that order ----
+        {"109", QStringLiteral("Timer"), PagePlace::Tab,
+         [](PageContext& c) { return Bind(new CTimerPage, c.requests.timer); }},
+        {"106", QStringLiteral("Projection"), PagePlace::Tab,
+         [](PageContext& c) { return Bind(new CProjectionPage, c.requests.gain); }},
+        {"103", QStringLiteral("Scanfail"), PagePlace::Tab,
+         [](PageContext& c) { return Bind(new CScanfailPage, c.requests.scanfail); }},
+        {"105", QStringLiteral("Beam Stop"), PagePlace::Tab,
+         [](PageContext& c) { return Bind(new CBeamStopPage, c.requests.beamStop); }},
         {"108", QStringLiteral("Beam Mode"), PagePlace::Tab,
          [](PageContext& c) { return Bind(new CBeamModePage, c.requests.level); }},
         {"142", QStringLiteral("Startlogo"), PagePlace::Hidden,
