@@ -69,7 +69,7 @@ void ParseAsClient(const Bytes& pdu) {
     korva::rpc::ParseFault(pdu.data(), pdu.size(), status);
     korva::rpc::ParseBindNak(pdu.data(), pdu.size(), reason);
     if (korva::rpc::ParseBind(pdu.data(), pdu.size(), bind))
-        Check(bind.contexts.size() * 44 <= pdu.size());
+        Check(28 + bind.contexts.size() * 24 <= pdu.size());  // a context: id, count, syntax
     if (korva::rpc::ParseRequest(pdu.data(), pdu.size(), request))
         Check(request.stub.size() <= pdu.size());
 }
