@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Resident memory of the panel across a flood of unasked status lines at the line's full rate
-# (korva-headsim --flood 16, about what 9600 baud carries), offscreen. VmRSS from
+# (korva-headsim paced to 9600 baud, --line-rate 960, with 15 flood lines a second: 885 bytes,
+# and the answers to the panel's polls fill the rest), offscreen. VmRSS from
 # /proc/<pid>/status once a second: just before the flood, at its peak, at its end, and after.
-#   bench/flood-footprint.sh [flood seconds] [lines a second]   (default 30 and 16; build dir:
+#   bench/flood-footprint.sh [flood seconds] [lines a second]   (default 30 and 15; build dir:
 #   $BUILD or build/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
 seconds=${1:-30}
-rate=${2:-16}
+rate=${2:-15}
 settle=10  # the panel is online and polling well before the flood begins
 panel="$build/app/korva-control"
 headsim="$build/tools/headsim/korva-headsim"
@@ -25,7 +26,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-"$headsim" --link "$work/head" --log "$work/head.log" --flood "$rate" --flood-after "$settle" \
+"$headsim" --link "$work/head" --log "$work/head.log" --line-rate 960 --flood "$rate" --flood-after "$settle" \
   --flood-for "$seconds" >/dev/null &
 head_pid=$!
 for _ in $(seq 50); do [ -e "$work/head" ] && break; sleep 0.1; done

@@ -175,8 +175,8 @@ void CDeviceLink::EnqueueReceived(CCommandEntry entry) {
 }
 
 int CDeviceLink::ParseInput(const char* bytes, int count) {
-    // Text relayed by the remote link arrives here besides the tick's own reads; a relayed
-    // fragment is not a tick, so only "nothing came" counts down.
+    // Bytes handed in here come besides the tick's own read, so a fragment is no tick of its
+    // own: only "nothing came" counts down, and only a completed line counts as life.
     if (count <= 0 || bytes == nullptr) {
         SilenceTick();
         return -1;

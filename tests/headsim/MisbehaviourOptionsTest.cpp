@@ -29,9 +29,9 @@ int CountFlood(const std::vector<std::string>& lines) {
 }
 
 TEST(MisbehaviourOptions, AreReadAndBadValuesRefused) {
-    const HeadOptions o =
-        Parsed({"--flood", "16", "--flood-after", "2", "--flood-for", "10", "--noise-after", "5",
-                "--hangup-after", "3", "--return-after", "4", "--history", "300"});
+    const HeadOptions o = Parsed({"--flood", "16", "--flood-after", "2", "--flood-for", "10",
+                                  "--noise-after", "5", "--hangup-after", "3", "--return-after",
+                                  "4", "--history", "300", "--line-rate", "960"});
     EXPECT_EQ(o.floodPerSecond, 16);
     EXPECT_EQ(o.floodAfter, 2);
     EXPECT_EQ(o.floodFor, 10);
@@ -39,12 +39,14 @@ TEST(MisbehaviourOptions, AreReadAndBadValuesRefused) {
     EXPECT_EQ(o.hangupAfter, 3);
     EXPECT_EQ(o.returnAfter, 4);
     EXPECT_EQ(o.historyLines, 300);
+    EXPECT_EQ(o.lineRate, 960);
     EXPECT_EQ(Parsed({"--noise"}).noiseAfter, 0);
 
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--flood", "0"},
                                                 {"--flood", "20000"},
                                                 {"--history", "-1"},
                                                 {"--history", "x"},
+                                                {"--line-rate", "5"},
                                                 {"--hangup-after", "-2"},
                                                 {"--return-after"}}) {
         HeadOptions options;
@@ -53,8 +55,9 @@ TEST(MisbehaviourOptions, AreReadAndBadValuesRefused) {
         EXPECT_FALSE(error.empty());
     }
     const std::string help = HeadHelpText();
-    for (const char* option : {"--flood N", "--flood-after", "--flood-for", "--noise ",
-                               "--noise-after", "--hangup-after", "--return-after", "--history N"})
+    for (const char* option :
+         {"--flood N", "--flood-after", "--flood-for", "--noise ", "--noise-after",
+          "--hangup-after", "--return-after", "--history N", "--line-rate B"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

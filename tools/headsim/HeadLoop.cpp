@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -90,9 +91,32 @@ Moment HeadLoop::Now() const {
 }
 
 void HeadLoop::Send(const std::string& line) {
+    if (options_.lineRate > 0) {
+        paced_.push_back(line);
+        return;
+    }
+    Emit(line);
+}
+
+void HeadLoop::Emit(const std::string& line) {
     log_.Write("TX", line);
     output_ += line;
     output_ += options_.crlf ? "\r\n" : "\r";
+}
+
+void HeadLoop::Pace(double elapsed) {
+    if (options_.lineRate <= 0) return;
+    // The bytes a serial line would have carried since the last turn. An idle line saves up no
+    // more than 50 ms worth; a line goes as soon as the budget is positive and may overdraw it,
+    // so that lines longer than any saving still go, and the average rate holds.
+    paceBudget_ =
+        std::min(paceBudget_ + (elapsed - pacedAt_) * options_.lineRate, options_.lineRate / 20);
+    pacedAt_ = elapsed;
+    while (!paced_.empty() && paceBudget_ > 0) {
+        paceBudget_ -= static_cast<double>(paced_.front().size() + 1);
+        Emit(paced_.front());
+        paced_.pop_front();
+    }
 }
 
 void HeadLoop::WriteOut() {
@@ -130,7 +154,8 @@ void HeadLoop::Run(const std::atomic<bool>& stop) {
         if (line_.MasterFd() < 0) break;  // pulled, and it could not come back
         pollfd p{line_.MasterFd(), POLLIN, 0};
         if (!output_.empty()) p.events |= POLLOUT;
-        int ready = ::poll(&p, 1, 50);
+        // Paced lines go out in small steps, as a serial line would carry them.
+        int ready = ::poll(&p, 1, paced_.empty() ? 50 : 5);
         if (ready < 0 && errno != EINTR) break;
         if (stop.load()) break;
 
@@ -162,6 +187,11 @@ void HeadLoop::Run(const std::atomic<bool>& stop) {
         // Lines the head sends by itself reach nobody while the line is closed.
         for (const std::string& unasked : simulator_.Poll(now)) {
             if (peerPresent_) Send(unasked);
+        }
+        if (peerPresent_) {
+            Pace(now.elapsed);
+        } else {
+            paced_.clear();
         }
         // Noise is raw bytes, never a line: not logged byte by byte, only when it begins.
         const std::string noise = simulator_.Noise(now);

@@ -4,6 +4,7 @@
 // reopening the line: while nobody holds the slave it keeps the master and waits.
 
 #include <atomic>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
 private:
     Moment Now() const;
     void Send(const std::string& line);
+    // With --line-rate: moves waiting lines to the output as the line's rate allows.
+    void Pace(double elapsed);
+    void Emit(const std::string& line);
     void WriteOut();
     void Hangup();
     // The line disappears (--hangup-after) and, if asked, comes back (--return-after).
@@ -61,6 +65,9 @@ private:
     bool pulledOnce_ = false;
     double unpluggedAt_ = 0;
     bool noiseLogged_ = false;
+    std::deque<std::string> paced_;
+    double paceBudget_ = 0;
+    double pacedAt_ = 0;
 };
 
 }  // namespace korva::headsim

@@ -175,6 +175,8 @@ bool ParseHeadOptions(const std::vector<std::string>& args, HeadOptions& o, std:
         } else if (a == "--gain-x" || a == "--gain-y") {
             if (!value(v)) return false;
             if (!ReadInt(v, -255, 255, a == "--gain-x" ? o.gainX : o.gainY)) return bad();
+        } else if (a == "--line-rate") {
+            if (!seconds(o.lineRate, 10)) return false;
         } else if (a == "--history") {
             if (!value(v)) return false;
             if (!ReadInt(v, 0, 100000, o.historyLines)) return bad();
@@ -265,6 +267,10 @@ A head that misbehaves
                            closed and the --link removed, as when a USB adapter is pulled
   --return-after S         S seconds after the hangup a new pseudo-terminal appears under the
                            same --link (its own path is logged as "-- head on PATH")
+  --line-rate B            send at most B bytes a second, as a serial line would (960 is
+                           9600 baud with 8 data bits, no parity, 1 stop bit); lines wait their
+                           turn and are logged (TX) when they go on the line. Default: as fast
+                           as the pseudo-terminal takes them
   --history N              the "/EO D" answer begins with N made-up error outputs, numbered:
                              EO1 DI0001 TE0000 NL0000 HS0000 RT0000
                              EO2 DI0000 TE0001 NL0000 HS0000 RT0000   ...

@@ -56,6 +56,7 @@ struct HeadOptions {
     double hangupAfter = -1;    // seconds after start the line and its link disappear
     double returnAfter = -1;    // seconds after the hangup they come back; -1: never
     int historyLines = 0;       // made-up error outputs in the "/EO D" answer
+    double lineRate = 0;        // bytes a second the head's output is paced to; 0: unpaced
     // Projection gains at start, device units (-255 .. 255); negative mirrors the axis.
     int gainX = 255;
     int gainY = 255;
