@@ -4,12 +4,13 @@
 # and the answers to the panel's polls fill the rest), offscreen. VmRSS from
 # /proc/<pid>/status once a second: just before the flood, at its peak, at its end, and after.
 #   bench/flood-footprint.sh [flood seconds] [lines a second]   (default 30 and 15; build dir:
-#   $BUILD or build/)
+#   $BUILD or build/; LINE_RATE=0 lets the head send as fast as the pseudo-terminal takes it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
 seconds=${1:-30}
 rate=${2:-15}
+line_rate=${LINE_RATE:-960}
 settle=10  # the panel is online and polling well before the flood begins
 panel="$build/app/korva-control"
 headsim="$build/tools/headsim/korva-headsim"
@@ -26,7 +27,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-"$headsim" --link "$work/head" --log "$work/head.log" --line-rate 960 --flood "$rate" --flood-after "$settle" \
+pace=()
+[ "$line_rate" != 0 ] && pace=(--line-rate "$line_rate")
+"$headsim" --link "$work/head" --log "$work/head.log" "${pace[@]}" --flood "$rate" --flood-after "$settle" \
   --flood-for "$seconds" >/dev/null &
 head_pid=$!
 for _ in $(seq 50); do [ -e "$work/head" ] && break; sleep 0.1; done
