@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -84,6 +85,13 @@ TEST_F(TimerEndToEnd, RowsShowTheHeadAndChangesAreStoredThere) {
     StartOnline({"--laser-version", "4.2", "--timer", "T2 AY XSL BF H07 M30 S00", "--timer",
                  "T5 AN XRN60 BM H21 M00 S00 D24 N12 Y2030"});
     ASSERT_NE(Page(), nullptr);
+    // Second in the tab order; the operator opens it by its tab.
+    QTabBar* tabs = Window().Tabs()->TabBar();
+    ASSERT_GE(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Timer"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(Window().Tabs()->ShownPage(), Page());
+    EXPECT_TRUE(Page()->isVisible());
     ASSERT_TRUE(Eventually([&] { return AllRowsUsable(); }));
 
     EXPECT_EQ(Page()->RowText(0)->text(),
@@ -138,7 +146,8 @@ TEST_F(TimerEndToEnd, OlderHeadGetsNoDate) {
 }
 
 TEST_F(TimerEndToEnd, FiredSwitchShowsItsNoticeWhileThePanelKeepsPolling) {
-    StartOnline({"--timer-event", "4", "--timer-event-number", "3"});
+    // Late enough that the panel is online and reading when the switch fires.
+    StartOnline({"--timer-event", "8", "--timer-event-number", "3"});
     CTimerEventDlg* notice = nullptr;
     ASSERT_TRUE(Eventually(
         [&] {
@@ -147,7 +156,7 @@ TEST_F(TimerEndToEnd, FiredSwitchShowsItsNoticeWhileThePanelKeepsPolling) {
                     notice = dlg;
             return notice != nullptr;
         },
-        15000));
+        20000));
     EXPECT_EQ(notice->Text(), QStringLiteral("Timer 3 active!"));
     EXPECT_EQ(notice->windowTitle(), QStringLiteral("TimerEvent"));
 
