@@ -118,13 +118,18 @@ void CRemoteLink::Attach(std::uint64_t session, const std::string& host, const r
         rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelayAttach, stub);
     std::string serverError;
     bool serving = false;
+    bool current = false;
     if (outcome.ok) {
         {
+            // A Stop that came while the relay was answering has ended this session: its
+            // replies are not wanted any more.
             std::lock_guard<std::mutex> lock(stateMutex_);
-            relayPeer_ = outcome.peerAddress;
+            current = session_ == session;
+            if (current) relayPeer_ = outcome.peerAddress;
         }
-        serving = server_->Running() ||
-                  server_->Start(settings_.callbackAddress, settings_.callbackPort, serverError);
+        serving = current &&
+                  (server_->Running() ||
+                   server_->Start(settings_.callbackAddress, settings_.callbackPort, serverError));
     }
     std::lock_guard<std::mutex> lock(stateMutex_);
     if (session_ == session) {
@@ -138,7 +143,7 @@ void CRemoteLink::Attach(std::uint64_t session, const std::string& host, const r
         backoffUntil_ =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(settings_.backoffMs);
         logLines_.push_back("Remote: " + outcome.error);
-    } else if (!serving) {
+    } else if (current && !serving) {
         // Texts can still be sent, but no reply will arrive.
         logLines_.push_back("Remote: callback server: " + serverError);
     }

@@ -34,7 +34,7 @@ struct RelayCall {
 // Serves the relay interface on an ephemeral port and records every call.
 class FakeRelay {
 public:
-    FakeRelay() {
+    explicit FakeRelay(int answerAfterMs = 0) : answerAfterMs_(answerAfterMs) {
         std::string error;
         server_.Start("127.0.0.1", 0, error);
     }
@@ -46,19 +46,21 @@ public:
     void Stop() { server_.Stop(); }
 
 private:
+    int answerAfterMs_;
     std::mutex mutex_;
     std::vector<RelayCall> calls_;
-    rpc::RpcServer server_{rpc::kRelayInterface,
-                           [this](const std::string& peer, std::uint16_t opnum, const Bytes& stub) {
-                               RelayCall call{peer, opnum, {}};
-                               const bool ok = opnum == rpc::op::kRelaySend
-                                                   ? rpc::DecodeRelaySend(stub, call.args)
-                                                   : rpc::DecodeRelayAttach(stub, call.args);
-                               if (!ok) return rpc::status::kBadStubData;
-                               std::lock_guard<std::mutex> lock(mutex_);
-                               calls_.push_back(call);
-                               return std::uint32_t{0};
-                           }};
+    rpc::RpcServer server_{
+        rpc::kRelayInterface,
+        [this](const std::string& peer, std::uint16_t opnum, const Bytes& stub) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(answerAfterMs_));
+            RelayCall call{peer, opnum, {}};
+            const bool ok = opnum == rpc::op::kRelaySend ? rpc::DecodeRelaySend(stub, call.args)
+                                                         : rpc::DecodeRelayAttach(stub, call.args);
+            if (!ok) return rpc::status::kBadStubData;
+            std::lock_guard<std::mutex> lock(mutex_);
+            calls_.push_back(call);
+            return std::uint32_t{0};
+        }};
 };
 
 CRemoteLink::Settings LinkSettings(std::uint16_t relayPort) {
@@ -211,6 +213,23 @@ TEST(RemoteLink, QueueOfWaitingCallsIsBounded) {
         taken += link.Write("x\r", 2) == 2;
     EXPECT_EQ(taken, CRemoteLink::kMaxWaitingCalls);
     EXPECT_NE(link.LastError().find("calls waiting"), std::string::npos) << link.LastError();
+}
+
+TEST(RemoteLink, CloseWhileTheRelayIsStillAnsweringTheAttachServesNoCallbacks) {
+    FakeRelay slow(200);
+    CRemoteLink link(LinkSettings(slow.Port()));
+    link.SetAddresses("127.0.0.1", "127.0.0.1");
+    link.Open("Remote");  // returns before the relay has answered
+    link.Close();
+    // While the detach is on its way (the relay takes its time with that too) the callback
+    // server must not come up for the session that has already ended.
+    bool served = false;
+    ASSERT_TRUE(WaitUntil([&] {
+        served = served || link.CallbackServing();
+        return link.WaitIdle(1);
+    }));
+    EXPECT_FALSE(served);
+    EXPECT_EQ(slow.Calls().size(), 2u) << "attach and detach";
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+// The whole road of remote operation on the real ports: korva-control with the port "Remote"
+// calls korva-relay on TCP 1004, which drives korva-headsim on its pseudo-terminal and calls
+// the panel back on TCP 1005. These tests bind the fixed ports and never run beside each other.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/RemoteDlg.h"
+#include "app/RemoteTransport.h"
+#include "link/LogSink.h"
+#include "remote/RpcClient.h"
+#include "remote/RpcStubs.h"
+#include "status/StatusPage.h"
+#include "tests/remote/ChildProcess.h"
+#include "tests/remote/SocketTestSupport.h"
+#include "tests/support/PanelFixture.h"
+#include "widgets/PictureButton.h"
+
+namespace korva {
+namespace {
+
+using testing::Becomes;
+using testing::Eventually;
+
+// Passes the remote link's log lines on and keeps a copy of every one.
+class TeeLog : public CLogSink {
+public:
+    void Append(const std::string& text) override {
+        lines.push_back(text);
+        if (next != nullptr) next->Append(text);
+    }
+    bool Has(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    CLogSink* next = nullptr;
+    std::vector<std::string> lines;
+};
+
+class RemoteEndToEnd : public testing::PanelFixture {
+protected:
+    void TearDown() override {
+        PanelFixture::TearDown();
+        relay_.reset();
+    }
+    void StartRelay() {
+        relay_ = std::make_unique<testing::ChildProcess>(
+            std::vector<std::string>{KORVA_RELAY_PATH, "--device", Head().Link()});
+        std::string line;
+        ASSERT_TRUE(relay_->ReadLine(line)) << "korva-relay did not start";
+        ASSERT_EQ(line.rfind("korva-relay: serving on 0.0.0.0:1004", 0), 0u) << line;
+    }
+    // Starts the panel with the stored port "Remote" and confirms the Remote dialog it shows
+    // with a real click on Connect.
+    void StartRemotePanel() {
+        dialogSeen_ = false;
+        QTimer::singleShot(0, [this] {
+            ASSERT_TRUE(Eventually(
+                [] { return qobject_cast<CRemoteDlg*>(QApplication::activeModalWidget()); }));
+            auto* dialog = qobject_cast<CRemoteDlg*>(QApplication::activeModalWidget());
+            dialogSeen_ = true;
+            dialog->RemoteField()->setText(QStringLiteral("127.0.0.1"));
+            dialog->ClientField()->setText(QStringLiteral("127.0.0.1"));
+            QTest::mouseClick(dialog->ConnectButton(), Qt::LeftButton);
+        });
+        StartWindow(QStringLiteral("Remote"));
+        ASSERT_TRUE(dialogSeen_) << "the stored port \"Remote\" opens the Remote dialog";
+        auto* remote = Window().findChild<CRemoteTransport*>();
+        ASSERT_NE(remote, nullptr);
+        tee_.next = Window().Messages();
+        remote->SetLogSink(&tee_);
+    }
+    bool Online() {
+        return Window().Sequence().IsOnline() &&
+               Window().Tabs()->ShownName() == QLatin1String("Status");
+    }
+    QString Ticker() { return Window().TickerLine()->Text(); }
+
+    std::unique_ptr<testing::ChildProcess> relay_;
+    TeeLog tee_;
+    bool dialogSeen_ = false;
+};
+
+TEST_F(RemoteEndToEnd, PanelGoesOnlineThroughTheRelayAndRunReachesTheHead) {
+    StartHead({"--start-mode", "SL"});
+    ASSERT_TRUE(Head().Started());
+    ASSERT_NO_FATAL_FAILURE(StartRelay());
+    ASSERT_NO_FATAL_FAILURE(StartRemotePanel());
+    ASSERT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
+    EXPECT_GE(Head().FindReceived("/REMOTE+"), 0);
+    // Steady polling goes on through the relay.
+    const int polls = Head().CountReceived("?STAT");
+    ASSERT_TRUE(Eventually([&] { return Head().CountReceived("?STAT") >= polls + 2; }, 10000));
+    ASSERT_TRUE(Becomes([&] { return Window().LaserStatusLine()->Text(); },
+                        QStringLiteral("Laserstatus: READY"), 10000));
+
+    auto* run = Window().findChild<CPictureButton*>(QStringLiteral("1174"));
+    ASSERT_NE(run, nullptr);
+    const int before = static_cast<int>(Head().Lines().size());
+    QTest::mouseClick(run, Qt::LeftButton, {}, run->rect().center());
+    ASSERT_TRUE(Eventually([&] { return Head().FindReceived("!RUN", 0) >= before; }, 10000));
+    EXPECT_TRUE(Eventually(
+        [&] {
+            return Window().LaserStatusLine()->Text().startsWith(
+                QStringLiteral("Laserstatus: RUN"));
+        },
+        10000));
+}
+
+TEST_F(RemoteEndToEnd, CallbackFromAnotherHostIsRefusedAndNothingReachesTheLink) {
+    StartHead();
+    ASSERT_TRUE(Head().Started());
+    ASSERT_NO_FATAL_FAILURE(StartRelay());
+    ASSERT_NO_FATAL_FAILURE(StartRemotePanel());
+    ASSERT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
+    ASSERT_TRUE(Becomes([&] { return Window().LaserStatusLine()->Text(); },
+                        QStringLiteral("Laserstatus: OFF"), 10000));
+
+    // A report that the head runs, from 127.0.0.2: refused before it could reach the link.
+    rpc::CallTarget stranger{"127.0.0.1", 1005, "127.0.0.2", 2000, 2000};
+    const rpc::CallOutcome outcome =
+        rpc::CallProcedure(stranger, rpc::kCallbackInterface, rpc::op::kCallbackText,
+                           rpc::EncodeCallbackText("?STAT MDRN KYON ILON PW300 ACK\r"));
+    EXPECT_EQ(outcome.error, "call 127.0.0.1:1005: fault 0x00000005 access denied");
+    EXPECT_TRUE(tee_.Has("Remote: callback from 127.0.0.2 refused"));
+    // The head's own reports go on arriving and keep saying OFF.
+    const int polls = Head().CountSent("?STAT");
+    ASSERT_TRUE(Eventually([&] { return Head().CountSent("?STAT") >= polls + 2; }, 10000));
+    EXPECT_EQ(Window().LaserStatusLine()->Text(), QStringLiteral("Laserstatus: OFF"));
+}
+
+TEST_F(RemoteEndToEnd, StoppedRelayIsReportedAndTheConnectionComesBack) {
+    StartHead();
+    ASSERT_TRUE(Head().Started());
+    ASSERT_NO_FATAL_FAILURE(StartRelay());
+    ASSERT_NO_FATAL_FAILURE(StartRemotePanel());
+    ASSERT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
+
+    EXPECT_EQ(relay_->Stop(SIGTERM), 0);
+    ASSERT_TRUE(Becomes([&] { return Ticker(); }, QStringLiteral("Laser not responding!"), 15000));
+    EXPECT_FALSE(Window().Sequence().IsOnline());
+    EXPECT_TRUE(std::any_of(tee_.lines.begin(), tee_.lines.end(), [](const std::string& l) {
+        return l == "Remote: connect 127.0.0.1:1004: Connection refused";
+    }));
+
+    const int opened = Head().CountReceived("/REMOTE+");
+    ASSERT_NO_FATAL_FAILURE(StartRelay());
+    EXPECT_TRUE(Eventually([&] { return Online(); }, 20000)) << Ticker().toStdString();
+    EXPECT_GT(Head().CountReceived("/REMOTE+"), opened) << "reconnected, without a dialog";
+}
+
+TEST_F(RemoteEndToEnd, RelayThatAcceptsAndNeverAnswersLeavesThePanelResponsive) {
+    testing::SilentPeer hung(16, true, 1004);
+    StartHead();
+    ASSERT_TRUE(Head().Started());
+
+    // The longest gap between two turns of the event loop while the panel talks to the
+    // hung relay: the figure of the closing note.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer beat;
+    beat.setInterval(5);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    ASSERT_NO_FATAL_FAILURE(StartRemotePanel());
+    clock.start();
+    beat.start();
+
+    ASSERT_TRUE(Becomes([&] { return Ticker(); }, QStringLiteral("Laser not responding!"), 15000));
+    // The window still takes the operator's keys: F7 shows the Messages log.
+    QTest::keyClick(&Window(), Qt::Key_F7);
+    EXPECT_TRUE(Eventually([&] { return Window().Messages()->isVisible(); }));
+    // A few more reconnection rounds against the hung relay.
+    const qint64 until = clock.elapsed() + 6000;
+    ASSERT_TRUE(Eventually([&] { return clock.elapsed() > until; }, 10000));
+    beat.stop();
+    EXPECT_TRUE(tee_.Has("Remote: call 127.0.0.1:1004: timed out"));
+    std::printf("[figure] longest user-interface stall against a hung relay: %lld ms\n",
+                static_cast<long long>(longest));
+    RecordProperty("longest_stall_ms", static_cast<int>(longest));
+}
+
+TEST_F(RemoteEndToEnd, RelayServesOnlyTheHostsItAllows) {
+    StartHead();
+    ASSERT_TRUE(Head().Started());
+    ASSERT_NO_FATAL_FAILURE(StartRelay());
+    rpc::RelayArguments args;
+    args.address = {127, 0, 0, 2};
+    args.number = 1000;
+    args.name = "Zorb";
+    for (const char* from : {"127.0.0.2", "127.0.0.1"}) {
+        // From a host not allowed; then from an allowed one asking to be called back at one
+        // that is not: both refused, so the relay reaches no third host.
+        rpc::CallTarget target{"127.0.0.1", 1004, from, 2000, 2000};
+        EXPECT_EQ(rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelayAttach,
+                                     rpc::EncodeRelayAttach(args))
+                      .error,
+                  "call 127.0.0.1:1004: fault 0x00000005 access denied")
+            << from;
+    }
+    args.text = "?STAT\r";
+    rpc::CallTarget allowed{"127.0.0.1", 1004, {}, 2000, 2000};
+    EXPECT_EQ(rpc::CallProcedure(allowed, rpc::kRelayInterface, rpc::op::kRelaySend,
+                                 rpc::EncodeRelaySend(args))
+                  .error,
+              "call 127.0.0.1:1004: fault 0x00000005 access denied")
+        << "a send without an attach";
+    EXPECT_EQ(Head().CountReceived("?STAT"), 0);
+}
+
+}  // namespace
+}  // namespace korva
