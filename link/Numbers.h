@@ -32,4 +32,26 @@ T LeadingDigitsAs(const std::string& text, long start = 0, bool* overflow = null
     return tooBig ? std::numeric_limits<T>::max() : static_cast<T>(run.value);
 }
 
+// A signed number as some replies and typed fields carry it: optional blanks (space, tab), an
+// optional sign, then the leading digits; no digits give 0. Clamped to T's range, with
+// `overflow` (if given) set when it did not fit.
+template <typename T>
+T SignedDecimalAs(const std::string& text, bool* overflow = nullptr) {
+    static_assert(std::numeric_limits<T>::is_integer && std::numeric_limits<T>::is_signed,
+                  "a signed integer type");
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const DigitRun run = ReadLeadingDigits(text, static_cast<long>(i));
+    const auto highest = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    // The lowest value's magnitude is one more than the highest's.
+    const std::uint64_t limit = negative ? highest + 1 : highest;
+    const bool tooBig = run.overflow || run.value > limit;
+    if (overflow != nullptr) *overflow = tooBig;
+    if (!negative) return tooBig ? std::numeric_limits<T>::max() : static_cast<T>(run.value);
+    if (tooBig || run.value == limit) return std::numeric_limits<T>::min();
+    return static_cast<T>(-static_cast<T>(run.value));
+}
+
 }  // namespace korva

@@ -95,5 +95,36 @@ TEST(CheckedNumberTest, NarrowTypesClampAtTheirOwnTop) {
     EXPECT_TRUE(overflow);
 }
 
+TEST(CheckedNumberTest, SignedNumbersAreClampedToBothEnds) {
+    struct Case {
+        const char* text;
+        int value;
+        bool overflow;
+    };
+    const Case cases[] = {
+        {"", 0, false},
+        {"-", 0, false},
+        {"+", 0, false},
+        {" 7", 7, false},
+        {"\t-25 ACK", -25, false},
+        {"+12x", 12, false},
+        {"- 5", 0, false},  // the sign must touch the digits
+        {"2147483647", INT_MAX, false},
+        {"2147483648", INT_MAX, true},
+        {"-2147483648", INT_MIN, false},
+        {"-2147483649", INT_MIN, true},
+        {"99999999999", INT_MAX, true},
+        {"-99999999999999999999999", INT_MIN, true},
+    };
+    for (const Case& c : cases) {
+        bool overflow = !c.overflow;
+        EXPECT_EQ(SignedDecimalAs<int>(c.text, &overflow), c.value) << '"' << c.text << '"';
+        EXPECT_EQ(overflow, c.overflow) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(SignedDecimalAs<long>("-9223372036854775808"), LONG_MIN);
+    EXPECT_EQ(SignedDecimalAs<long>("9223372036854775808"), LONG_MAX);
+    EXPECT_EQ(SignedDecimalAs<std::int8_t>("-129"), INT8_MIN);
+}
+
 }  // namespace
 }  // namespace korva
