@@ -1,7 +1,6 @@
 #include "timers/TimerRecord.h"
 
-#include <climits>
-
+#include "link/Numbers.h"
 #include "link/SafeMid.h"
 
 namespace korva {
@@ -22,22 +21,7 @@ std::string TokenValue(const std::string& line, long q, long& next) {
 }  // namespace
 
 int TimerTokenValue(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX) {
-            value = static_cast<long long>(INT_MAX) + 1;  // stays saturated below
-            break;
-        }
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+    return SignedDecimalAs<int>(text);
 }
 
 TimerTable InitialTimerTable() {
