@@ -8,13 +8,12 @@ namespace korva {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), version_(new QLabel(this)) {
     setObjectName("100");
-    setWindowTitle("About KORVA Control Deluxe");
+    setWindowTitle(QStringLiteral("About KORVA Control Deluxe"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel("<b>KORVA Control Deluxe</b>", this);
-    auto* maker = new QLabel(
-        "Control panel for the KORVA laser projection head<br>"
-        "Linux edition, built with Qt " QT_VERSION_STR,
-        this);
+    auto* title = new QLabel(QStringLiteral("<b>KORVA Control Deluxe</b>"), this);
+    auto* maker = new QLabel(QStringLiteral("Control panel for the KORVA laser projection head<br>"
+                                            "Linux edition, built with Qt " QT_VERSION_STR),
+                             this);
     version_->setObjectName("versionText");
     for (QLabel* label : {title, maker, version_}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);

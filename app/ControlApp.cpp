@@ -8,8 +8,8 @@
 namespace korva {
 
 void CControlApp::Prepare(QApplication& app) {
-    app.setOrganizationName(kOrganisation);
-    app.setApplicationName(kApplicationName);
+    app.setOrganizationName(QLatin1String(kOrganisation));
+    app.setApplicationName(QLatin1String(kApplicationName));
     // The exit sequence hides the window while it says goodbye to the head; hiding it must not
     // end the program before that.
     app.setQuitOnLastWindowClosed(false);

@@ -3,26 +3,27 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/AboutDlg.h"
+#include "app/MessagesDlg.h"
 #include "app/PageSet.h"
 #include "app/PageTabCtrl.h"
+#include "app/RemoteTransport.h"
 #include "app/StatusLines.h"
-#include "app/TerminalSeam.h"
 #include "errors/ErrorHistoryDlg.h"
-#include "app/MessagesDlg.h"
 #include "link/Notifications.h"
 #include "platform/Ask.h"
 #include "platform/DeviceText.h"
 #include "platform/Profile.h"
 #include "status/ErrorTicker.h"
 #include "status/StatusPage.h"
+#include "terminal/TerminalSeam.h"
 #include "widgets/Colors.h"
 #include "widgets/PortComboBox.h"
 #include "widgets/TextPanel.h"
@@ -62,6 +63,11 @@ CMainDlg::CMainDlg(QWidget* parent)
     sequence_.SetLogSink(messages_);
     history_ = new CErrorHistoryDlg(this);
     sequence_.SetNotificationTarget(&target_);
+    // The line behind the port name "Remote". As a child it outlives the link, which lets go
+    // of it in the destructor.
+    auto* remote = new CRemoteTransport(this, &target_);
+    remote->SetLogSink(messages_);
+    sequence_.Link().SetRemoteTransport(remote);
 }
 
 CMainDlg::~CMainDlg() {
@@ -71,7 +77,7 @@ CMainDlg::~CMainDlg() {
 }
 
 void CMainDlg::Initialise() {
-    setWindowIcon(QIcon(":/icons/128.png"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/128.png")));
     BuildMenu();
     BuildControls();
     BuildPages();
@@ -85,30 +91,30 @@ void CMainDlg::Initialise() {
     sequence_.OnPortChoice(PortFromQt(stored));
 
     normalAction_->setChecked(true);
-    setWindowTitle("KORVA Control Deluxe");
+    setWindowTitle(QStringLiteral("KORVA Control Deluxe"));
 }
 
 void CMainDlg::BuildMenu() {
     menuBar_ = new QMenuBar(this);
-    QMenu* program = menuBar_->addMenu("&Program");
-    aboutAction_ = program->addAction("Inf&o");
-    aboutAction_->setShortcut(QKeySequence("Ctrl+I"));
+    QMenu* program = menuBar_->addMenu(QStringLiteral("&Program"));
+    aboutAction_ = program->addAction(QStringLiteral("Inf&o"));
+    aboutAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
     aboutAction_->setProperty("controlId", 32772);
     program->addSeparator();
-    exitAction_ = program->addAction("&Exit");
-    exitAction_->setShortcut(QKeySequence("Ctrl+Q"));
+    exitAction_ = program->addAction(QStringLiteral("&Exit"));
+    exitAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     exitAction_->setProperty("controlId", 32771);
 
-    QMenu* mode = menuBar_->addMenu("&Mode");
-    normalAction_ = mode->addAction("&Normal");
+    QMenu* mode = menuBar_->addMenu(QStringLiteral("&Mode"));
+    normalAction_ = mode->addAction(QStringLiteral("&Normal"));
     normalAction_->setCheckable(true);
     normalAction_->setProperty("controlId", 32776);
-    terminalAction_ = mode->addAction("&Terminal");
+    terminalAction_ = mode->addAction(QStringLiteral("&Terminal"));
     terminalAction_->setCheckable(true);
     terminalAction_->setProperty("controlId", 32775);
 
     // F7 has no menu item; the window itself carries it.
-    messagesAction_ = new QAction("Messages", this);
+    messagesAction_ = new QAction(QStringLiteral("Messages"), this);
     messagesAction_->setShortcut(QKeySequence(Qt::Key_F7));
     messagesAction_->setProperty("controlId", 32773);
     addAction(messagesAction_);
@@ -138,17 +144,17 @@ void CMainDlg::BuildMenu() {
 }
 
 void CMainDlg::BuildControls() {
-    portGroup_ = new QGroupBox("COM-Port", client_);
+    portGroup_ = new QGroupBox(QStringLiteral("COM-Port"), client_);
     portGroup_->setObjectName("1001");
-    programGroup_ = new QGroupBox("Program", client_);
+    programGroup_ = new QGroupBox(QStringLiteral("Program"), client_);
     programGroup_->setObjectName("1003");
 
     portBox_ = new CPortComboBox(client_);
     portBox_->setObjectName("1002");
-    portBox_->setAccessibleName("COM-Port");
+    portBox_->setAccessibleName(QStringLiteral("COM-Port"));
     connect(portBox_, &CPortComboBox::portChosen, this, &CMainDlg::OnPortChoice);
 
-    exitButton_ = new QPushButton("Exit", client_);
+    exitButton_ = new QPushButton(QStringLiteral("Exit"), client_);
     exitButton_->setObjectName("1");
     exitButton_->setAutoDefault(false);
     exitButton_->setDefault(false);
@@ -274,8 +280,9 @@ void CMainDlg::OnCommand(int id) {
         case notify::kStatusTexts:
             OnStatusTexts();
             break;
-        // Relayed text belongs to remote operation, which this build does not carry.
+        // Text relayed by the remote link is read at once rather than at the next link tick.
         case notify::kRelayText:
+            if (auto* remote = findChild<CRemoteTransport*>()) remote->DeliverTo(sequence_.Link());
             break;
         default:
             sequence_.OnCommand(id);
@@ -290,6 +297,9 @@ void CMainDlg::OnStatusTexts() {
 }
 
 void CMainDlg::OnPortChoice() {
+    // Choosing "Remote" asks for the relay's addresses again; reopening a lost line does not.
+    if (portBox_->currentText() == QLatin1String("Remote"))
+        if (auto* remote = findChild<CRemoteTransport*>()) remote->AskOnNextOpen();
     sequence_.OnPortChoice(PortFromQt(portBox_->currentText()));
 }
 
@@ -363,8 +373,8 @@ void CMainDlg::StorePortName(const std::string& name) {
 void CMainDlg::ReportDeviceNotSupported() {
     AskRequest request;
     request.parent = this;
-    request.caption = "Error!";
-    request.text = "device not supported!";
+    request.caption = QStringLiteral("Error!");
+    request.text = QStringLiteral("device not supported!");
     request.buttons = AskButtons::Ok;
     request.icon = AskIcon::Error;
     Ask(request);

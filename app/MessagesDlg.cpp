@@ -7,9 +7,9 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "platform/DeviceText.h"
 #include "app/LogStamp.h"
 #include "platform/Clock.h"
+#include "platform/DeviceText.h"
 
 namespace korva {
 
@@ -26,18 +26,18 @@ void Tag(QWidget* widget, int id) {
 
 CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
     Tag(this, 131);
-    setWindowTitle("Messages");
+    setWindowTitle(QStringLiteral("Messages"));
     setSizeGripEnabled(true);
     resize(kClientWidth, kClientHeight);
 
-    group_ = new QGroupBox("Messages", this);
+    group_ = new QGroupBox(QStringLiteral("Messages"), this);
     Tag(group_, 1007);
     group_->setGeometry(6, 4, 408, 256);
 
     // Created after the group box so it stays above it and keeps the mouse.
     list_ = new QListWidget(this);
     Tag(list_, 1006);
-    list_->setAccessibleName("Messages");
+    list_->setAccessibleName(QStringLiteral("Messages"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The link writes several lines a second; one-line items all have the same height, which
@@ -45,16 +45,16 @@ CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
     list_->setUniformItemSizes(true);
     list_->setGeometry(14, 22, 392, 230);
 
-    clear_ = new QPushButton("ClearList", this);
+    clear_ = new QPushButton(QStringLiteral("ClearList"), this);
     Tag(clear_, 1008);
     clear_->setGeometry(84, 268, 80, 24);
 
-    close_ = new QPushButton("Close", this);
+    close_ = new QPushButton(QStringLiteral("Close"), this);
     Tag(close_, 1);
     close_->setDefault(true);
     close_->setGeometry(170, 268, 80, 24);
 
-    stopBox_ = new QCheckBox("Stop", this);
+    stopBox_ = new QCheckBox(QStringLiteral("Stop"), this);
     Tag(stopBox_, 1009);
     stopBox_->setGeometry(262, 270, 70, 20);
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "widgets/AnchorLayout.h"
 #include "link/LogSink.h"
+#include "widgets/AnchorLayout.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -6,6 +6,7 @@
 #include "link/RequestSet.h"
 #include "status/BeamModePage.h"
 #include "status/StatusPage.h"
+#include "terminal/TerminalPage.h"
 #include "timers/DateTimePage.h"
 #include "timers/TimerPage.h"
 #include "widgets/StartlogoPage.h"
@@ -36,8 +37,8 @@ const std::vector<PageEntry>& Pages() {
          [](PageContext&) { return new CStartlogoPage; }},
         {"107", QStringLiteral("Date/Time"), PagePlace::Strip,
          [](PageContext& c) { return Bind(new CDateTimePage, c.requests.dateTime); }},
-        // ---- the Date/Time strip (PagePlace::Strip) and the terminal page
-        // (PagePlace::Terminal) go here ----
+        {"170", QStringLiteral("Terminal"), PagePlace::Terminal,
+         [](PageContext&) { return new CTerminalPage; }},
     };
     return pages;
 }

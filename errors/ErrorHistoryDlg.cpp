@@ -6,27 +6,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/DeviceText.h"
 #include "errors/FaultGrid.h"
+#include "platform/DeviceText.h"
 
 namespace korva {
 
 CErrorHistoryDlg::CErrorHistoryDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("168");
     setProperty("controlId", 168);
-    setWindowTitle("Error History");
+    setWindowTitle(QStringLiteral("Error History"));
 
-    auto* group = new QGroupBox("Error History", this);
+    auto* group = new QGroupBox(QStringLiteral("Error History"), this);
     grid_ = new CFaultGrid(group);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(grid_);
 
-    auto* caption = new QLabel("number of errors:", this);
-    count_ = new QLabel("0", this);
+    auto* caption = new QLabel(QStringLiteral("number of errors:"), this);
+    count_ = new QLabel(QStringLiteral("0"), this);
     count_->setObjectName("1042");
     count_->setProperty("controlId", 1042);
     caption->setBuddy(count_);
-    close_ = new QPushButton("Close", this);
+    close_ = new QPushButton(QStringLiteral("Close"), this);
     close_->setObjectName("1");
     close_->setProperty("controlId", 1);
     close_->setDefault(true);

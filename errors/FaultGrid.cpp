@@ -25,7 +25,7 @@ void Frame(QPainter& painter, const PixelRect& r) {
 CFaultGrid::CFaultGrid(QWidget* parent) : QWidget(parent) {
     setObjectName("1050");
     setProperty("controlId", 1050);
-    setAccessibleName("Error history grid");
+    setAccessibleName(QStringLiteral("Error history grid"));
     // The fault columns sit at fixed pixel positions; narrower, the last faults would be cut.
     setMinimumSize(sizeHint());
     UpdateDescription();
@@ -63,15 +63,16 @@ void CFaultGrid::paintEvent(QPaintEvent*) {
     Frame(painter, grid.nameColumn);
     for (const PixelRect& row : grid.rows) Frame(painter, row);
 
-    painter.setFont(QFont("Arial", 9));
+    painter.setFont(QFont(QStringLiteral("Arial"), 9));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setBackground(face);
     painter.setBackgroundMode(Qt::OpaqueMode);
     const int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
     for (int i = 0; i < 5; ++i) {
-        painter.drawText(ToQRect(grid.nameText[i]), textFlags, kFaultGridRowNames[i]);
+        painter.drawText(ToQRect(grid.nameText[i]), textFlags,
+                         QLatin1String(kFaultGridRowNames[i]));
     }
-    painter.drawText(ToQRect(grid.headerText), textFlags, kFaultGridHeader);
+    painter.drawText(ToQRect(grid.headerText), textFlags, QLatin1String(kFaultGridHeader));
     painter.setBackgroundMode(Qt::TransparentMode);
 
     painter.setPen(line);

@@ -13,9 +13,7 @@ public:
     CChecksumRequest();
 
     void OnReply(const std::string& line) override;
-    void OnTick(int) override {}
     // The negotiation is not reset: each one starts from what the previous one left.
-    void Reset() override {}
 
     bool UseChecksum() const { return useChecksum_; }
 

@@ -15,8 +15,6 @@ public:
     // A date acknowledgement and a time acknowledgement each notify, so a line carrying both
     // notifies twice.
     void OnReply(const std::string& line) override;
-    void OnTick(int) override {}
-    void Reset() override {}
 };
 
 }  // namespace korva

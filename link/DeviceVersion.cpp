@@ -7,6 +7,8 @@ DeviceVersion& DeviceVersion::Current() {
     return instance;
 }
 
-void DeviceVersion::ResetToDefaults() { Current() = DeviceVersion{}; }
+void DeviceVersion::ResetToDefaults() {
+    Current() = DeviceVersion{};
+}
 
 }  // namespace korva

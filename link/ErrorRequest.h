@@ -18,7 +18,6 @@ public:
     CErrorRequest();
 
     void OnReply(const std::string& line) override;
-    void OnTick(int) override {}
     void Reset() override { SetActive(false); }
 
     // The oldest error text not yet taken, removed from the request; empty when there is none.

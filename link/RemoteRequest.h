@@ -13,8 +13,6 @@ public:
     CRemoteRequest();
 
     void OnReply(const std::string& line) override;
-    void OnTick(int) override {}
-    void Reset() override {}
 };
 
 }  // namespace korva

@@ -20,8 +20,9 @@ public:
     virtual void SetActive(bool active) { active_ = active; }
     virtual void SetCommand(const std::string& text) { commandText_ = text; }
     virtual void OnReply(const std::string& line) = 0;
-    virtual void OnTick(int counter) = 0;
-    virtual void Reset() = 0;
+    // Most kinds neither poll nor keep state across connections: both default to nothing.
+    virtual void OnTick(int /*counter*/) {}
+    virtual void Reset() {}
 
     void QueueCommand(const std::string& command, const std::string& coalescingKey,
                       bool expectsAcknowledge, const std::string& acknowledgeKey);

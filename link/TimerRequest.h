@@ -17,7 +17,6 @@ public:
     CTimerRequest();
 
     void OnReply(const std::string& line) override;
-    void OnTick(int) override {}
     // Tells the page the connection changed so it locks its rows.
     void Reset() override;
 

@@ -15,7 +15,6 @@ public:
     CVersionRequest();
 
     void OnReply(const std::string& line) override;
-    void OnTick(int) override {}
     void Reset() override { retriesLeft_ = kRetries; }
 
     int RetriesLeft() const { return retriesLeft_; }

@@ -15,8 +15,6 @@ public:
     explicit CWindowQueryRequest(const std::string& query);
 
     void OnReply(const std::string& line) override;
-    void OnTick(int) override {}
-    void Reset() override {}
 
 private:
     std::string query_;

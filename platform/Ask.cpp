@@ -11,10 +11,14 @@ std::function<AskAnswer(const AskRequest&)>& Handler() {
 
 QMessageBox::Icon ToIcon(AskIcon icon) {
     switch (icon) {
-        case AskIcon::Error: return QMessageBox::Critical;
-        case AskIcon::Warning: return QMessageBox::Warning;
-        case AskIcon::Question: return QMessageBox::Question;
-        case AskIcon::Information: break;
+        case AskIcon::Error:
+            return QMessageBox::Critical;
+        case AskIcon::Warning:
+            return QMessageBox::Warning;
+        case AskIcon::Question:
+            return QMessageBox::Question;
+        case AskIcon::Information:
+            break;
     }
     return QMessageBox::Information;
 }
@@ -23,9 +27,8 @@ QMessageBox::Icon ToIcon(AskIcon icon) {
 AskAnswer Ask(const AskRequest& request) {
     if (Handler()) return Handler()(request);
     QMessageBox box(ToIcon(request.icon), request.caption, request.text,
-                    request.buttons == AskButtons::OkCancel
-                        ? QMessageBox::Ok | QMessageBox::Cancel
-                        : QMessageBox::Ok,
+                    request.buttons == AskButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                                            : QMessageBox::Ok,
                     request.parent);
     return box.exec() == QMessageBox::Ok ? AskAnswer::Ok : AskAnswer::Cancel;
 }

@@ -19,6 +19,8 @@ LocalTime LocalNow() {
                      tm.tm_hour,        tm.tm_min,     tm.tm_sec};
 }
 
-void SetLocalClock(std::function<LocalTime()> clock) { ClockOverride() = std::move(clock); }
+void SetLocalClock(std::function<LocalTime()> clock) {
+    ClockOverride() = std::move(clock);
+}
 
 }  // namespace korva

@@ -4,23 +4,31 @@
 
 namespace korva {
 namespace {
-constexpr auto kOrganisation = "Lumivex";
-constexpr auto kApplication = "KORVA Control Deluxe";
-constexpr auto kGroup = "Settings";
-constexpr auto kPortKey = "COM-Port";
+QString Organisation() {
+    return QStringLiteral("Lumivex");
+}
+QString Application() {
+    return QStringLiteral("KORVA Control Deluxe");
+}
+QString Group() {
+    return QStringLiteral("Settings");
+}
+QString PortKey() {
+    return QStringLiteral("COM-Port");
+}
 }  // namespace
 
 QString ReadPortName() {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
-    settings.beginGroup(kGroup);
-    const QVariant value = settings.value(kPortKey);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, Organisation(), Application());
+    settings.beginGroup(Group());
+    const QVariant value = settings.value(PortKey());
     return value.canConvert<QString>() ? value.toString() : QString();
 }
 
 void WritePortName(const QString& name) {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
-    settings.beginGroup(kGroup);
-    settings.setValue(kPortKey, name);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, Organisation(), Application());
+    settings.beginGroup(Group());
+    settings.setValue(PortKey(), name);
 }
 
 }  // namespace korva

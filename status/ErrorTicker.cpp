@@ -5,16 +5,13 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "platform/DeviceText.h"
 #include "status/ErrorAnswer.h"
 #include "status/TickerGeometry.h"
 #include "widgets/Colors.h"
 
 namespace korva {
 namespace {
-
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Draws one piece of the band on an opaque background; returns its width.
 int DrawPiece(QPainter& painter, int x, int y, const QString& text, const QColor& color,
@@ -83,7 +80,7 @@ void CErrorTicker::OnScrollTimer() {
 }
 
 int CErrorTicker::TickerTextWidth() const {
-    return QFontMetrics(font()).horizontalAdvance(Latin1(tickerText_));
+    return QFontMetrics(font()).horizontalAdvance(FromDeviceText(tickerText_));
 }
 
 void CErrorTicker::EndPassIfOver() {
@@ -137,10 +134,11 @@ int CErrorTicker::DrawSources(QPainter& painter, QPoint origin, const QColor& ba
         if (!source.HasListed()) continue;
         const QColor active = FromColorRef(source.activeColor);
         const QColor cleared = FromColorRef(source.clearedColor);
-        x += DrawPiece(painter, x, y, Latin1(source.name), active, background);
+        x += DrawPiece(painter, x, y, FromDeviceText(source.name), active, background);
         for (const FaultEntry& entry : source.entries) {
             if (!entry.Listed()) continue;
-            x += DrawPiece(painter, x, y, " " + Latin1(entry.text) + ",",
+            x += DrawPiece(painter, x, y,
+                           QLatin1Char(' ') + FromDeviceText(entry.text) + QStringLiteral(","),
                            entry.active ? active : cleared, background);
         }
         // Two spaces over the last comma separate this part from the next.
@@ -152,7 +150,7 @@ int CErrorTicker::DrawSources(QPainter& painter, QPoint origin, const QColor& ba
 
 void CErrorTicker::UpdateAccessibleName() {
     if (running_) {
-        setAccessibleName(Latin1(tickerText_).simplified());
+        setAccessibleName(FromDeviceText(tickerText_).simplified());
         static const char* const kStates[] = {"fault", "warning", "no error"};
         setAccessibleDescription(QString::fromLatin1(kStates[BackgroundIndex()]));
     } else {

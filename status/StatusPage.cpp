@@ -10,6 +10,7 @@
 #include "link/DeviceVersion.h"
 #include "link/Notifications.h"
 #include "link/StatusRequest.h"
+#include "platform/DeviceText.h"
 #include "res/Resources.h"
 #include "status/LampIndicator.h"
 #include "widgets/Colors.h"
@@ -18,10 +19,6 @@
 
 namespace korva {
 namespace {
-
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 struct ModeButtonInfo {
     const char* controlId;
@@ -253,11 +250,11 @@ void CStatusPage::ShowLamp(LampField which, LampLook look) {
 }
 
 void CStatusPage::ShowValue(ValueField which, const std::string& text) {
-    values_[static_cast<int>(which)]->SetText(Latin1(text));
+    values_[static_cast<int>(which)]->SetText(FromDeviceText(text));
 }
 
 void CStatusPage::ShowHours(HourField which, const std::string& text) {
-    hours_[static_cast<int>(which)]->setText(Latin1(text));
+    hours_[static_cast<int>(which)]->setText(FromDeviceText(text));
 }
 
 int CStatusPage::SliderPosition() const {
@@ -275,7 +272,7 @@ void CStatusPage::SetSliderTickInterval(int interval) {
 }
 
 void CStatusPage::ShowLevelLabel(const std::string& text) {
-    levelLabel_->setText(Latin1(text));
+    levelLabel_->setText(FromDeviceText(text));
 }
 
 void CStatusPage::PostStatusTexts() {

@@ -61,7 +61,7 @@ CPictureButton::CPictureButton(QWidget* parent) : QWidget(parent) {
     }();
     (void)factoryInstalled;
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleDescription(StateWord(state_));
+    setAccessibleDescription(QLatin1String(StateWord(state_)));
 }
 
 int CPictureButton::LoadPicture(const QString& resource, int index, QColor transparent) {
@@ -102,7 +102,7 @@ QSize CPictureButton::sizeHint() const {
 void CPictureButton::Show(int state) {
     if (state == state_) return;
     state_ = state;
-    setAccessibleDescription(StateWord(state));
+    setAccessibleDescription(QLatin1String(StateWord(state)));
     QAccessible::State changed;
     changed.pressed = true;
     changed.checked = true;

@@ -12,7 +12,7 @@ CPortComboBox::CPortComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     // A typed name is a choice, not a new list entry.
     setInsertPolicy(QComboBox::NoInsert);
-    setAccessibleName("COM-Port");
+    setAccessibleName(QStringLiteral("COM-Port"));
     RefreshPorts();
     connect(this, &QComboBox::activated, this, [this](int) { emit portChosen(); });
 }
@@ -26,7 +26,7 @@ void CPortComboBox::RefreshPorts() {
     const QString typed = currentText();
     const QSignalBlocker quiet(this);
     clear();
-    for (int n = 1; n <= 8; ++n) addItem(QString("COM%1").arg(n));
+    for (int n = 1; n <= 8; ++n) addItem(QStringLiteral("COM%1").arg(n));
     for (const std::string& device : ListSerialDevices(devRoot_))
         addItem(QString::fromLocal8Bit(device.c_str()));
     setCurrentIndex(findText(typed));

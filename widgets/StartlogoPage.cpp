@@ -36,16 +36,16 @@ CStartlogoPage::CStartlogoPage(QWidget* parent)
     // The logo keeps its own size, centred; a page smaller than the logo shows its middle.
     picture_->setObjectName("Startlogo");
     picture_->setProperty("controlId", kAnyControl);
-    picture_->setPixmap(QPixmap(":/bitmaps/163.png"));
+    picture_->setPixmap(QPixmap(QStringLiteral(":/bitmaps/163.png")));
     picture_->setAlignment(Qt::AlignCenter);
-    picture_->setAccessibleName("KORVA logo");
+    picture_->setAccessibleName(QStringLiteral("KORVA logo"));
 
     notice_->setObjectName("Hinweis");
     notice_->setProperty("controlId", kAnyControl);
     notice_->format = CTextPanel::kCentred;
     const QColor orange(255, 100, 0);
     notice_->SetPalette(Qt::black, Qt::black, orange, orange, orange);
-    notice_->SetText("Please select COM-Port for the Tarvex KORVA!");
+    notice_->SetText(QStringLiteral("Please select COM-Port for the Tarvex KORVA!"));
 
     picture_->setGeometry(StartlogoPictureRect(rect()));
     notice_->setGeometry(StartlogoNoticeRect(rect()));

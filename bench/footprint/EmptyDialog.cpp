@@ -6,7 +6,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QDialog dialog;
-    dialog.setWindowTitle("empty");
+    dialog.setWindowTitle(QStringLiteral("empty"));
     dialog.show();
     return app.exec();
 }

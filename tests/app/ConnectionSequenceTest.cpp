@@ -12,87 +12,15 @@
 #include <vector>
 
 #include "link/Notifications.h"
+#include "tests/support/FakeConnectionWindow.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/RecordingCommandTarget.h"
 
 namespace korva {
 namespace {
 
-class FakeWindow : public ConnectionView, public TimerHost {
-public:
-    void StopTicker() override {}
-    void SetTickerAllowed(bool allowed) override { tickerAllowed = allowed; }
-    void ShowOnTicker(const std::string& text, int background) override {
-        tickerText = text;
-        tickerBackground = background;
-    }
-    void OnErrorAnswer(const std::string& text) override { errorAnswers.push_back(text); }
-    void BlankStatusLines() override {}
-    void ShowPage(const std::string& name) override { page = name; }
-    void StorePortName(const std::string& name) override { storedPort = name; }
-    void ReportDeviceNotSupported() override { ++notSupported; }
-    void OnErrorOutput(const std::string& text) override { errorOutputs.push_back(text); }
-    void ShowErrorHistory() override { ++historyShown; }
-    void ShowTerminalPage(bool) override {}
-    void CheckTerminalMenu(bool) override {}
-    void OpenTerminalLink(const std::string&) override {}
-    void CloseTerminalLink() override {}
-    bool TerminalLinkConnected() const override {
-        if (nested) nested();
-        return false;
-    }
-    void HideWindow() override {}
-    void EndProgram() override { ++ended; }
-    void StartTimer(int id, int periodMs) override { running[id] = periodMs; }
-    void StopTimer(int id) override { running.erase(id); }
-
-    bool tickerAllowed = false;
-    std::string tickerText;
-    int tickerBackground = -1;
-    std::vector<std::string> errorAnswers, errorOutputs;
-    std::string page, storedPort;
-    int notSupported = 0, historyShown = 0, ended = 0;
-    std::map<int, int> running;
-    std::function<void()> nested;
-};
-
-// The head's end of a pseudo-terminal.
-class HeadEnd {
-public:
-    HeadEnd() {
-        fd_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (fd_ >= 0 && grantpt(fd_) == 0 && unlockpt(fd_) == 0) path_ = ptsname(fd_);
-    }
-    ~HeadEnd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    const std::string& Path() const { return path_; }
-    void Say(const std::string& line) {
-        const std::string bytes = line + "\r";
-        ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    // Everything the panel wrote so far, lines split at carriage returns.
-    std::vector<std::string> Heard() {
-        char buffer[512];
-        pollfd p{fd_, POLLIN, 0};
-        while (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            pending_.append(buffer, static_cast<size_t>(n));
-        }
-        std::vector<std::string> lines;
-        size_t end;
-        while ((end = pending_.find('\r')) != std::string::npos) {
-            lines.push_back(pending_.substr(0, end));
-            pending_.erase(0, end + 1);
-        }
-        return lines;
-    }
-
-private:
-    int fd_ = -1;
-    std::string path_;
-    std::string pending_;
-};
+using FakeWindow = testing::FakeConnectionWindow;
+using HeadEnd = testing::PtyPair;
 
 class ConnectionSequenceTest : public ::testing::Test {
 protected:
@@ -147,11 +75,11 @@ TEST_F(ConnectionSequenceTest, FailedOpenNamesThePortAndWaits) {
 }
 
 TEST_F(ConnectionSequenceTest, ErrorOutputShowsHistoryAndFetchesItOncePerConnection) {
-    ASSERT_FALSE(head.Path().empty());
-    sequence.OnPortChoice(head.Path());
+    ASSERT_FALSE(head.SlavePath().empty());
+    sequence.OnPortChoice(head.SlavePath());
     ASSERT_TRUE(sequence.Link().IsOpen());
     Step(4);
-    head.Heard();  // "?CHK", unanswered: it stays in flight and does not matter here
+    head.HeardLines();  // "?CHK", unanswered: it stays in flight and does not matter here
 
     head.Say("EO DI0008");
     head.Say("EO TE0001");
@@ -167,14 +95,14 @@ TEST_F(ConnectionSequenceTest, ErrorOutputShowsHistoryAndFetchesItOncePerConnect
     int fetches = 0;
     for (int i = 0; i < 30; ++i) {
         Step();
-        for (const std::string& line : head.Heard()) fetches += line == "/EO D";
+        for (const std::string& line : head.HeardLines()) fetches += line == "/EO D";
     }
     EXPECT_EQ(fetches, 1);
 }
 
 TEST_F(ConnectionSequenceTest, LostHeadIsNoLongerOnlineAndIsRetried) {
-    ASSERT_FALSE(head.Path().empty());
-    sequence.OnPortChoice(head.Path());
+    ASSERT_FALSE(head.SlavePath().empty());
+    sequence.OnPortChoice(head.SlavePath());
     Step(3);
     head.Say("?CHK- ERR");
     Step(3);
@@ -190,7 +118,7 @@ TEST_F(ConnectionSequenceTest, LostHeadIsNoLongerOnlineAndIsRetried) {
     EXPECT_EQ(window.tickerText, "Laser not responding!");
     EXPECT_EQ(window.page, "Startlogo");
     EXPECT_TRUE(sequence.Link().IsOpen()) << "reopened at once for the next attempt";
-    EXPECT_EQ(window.storedPort, head.Path());
+    EXPECT_EQ(window.storedPort, head.SlavePath());
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/MainDlg.h"
-#include "app/PageTabCtrl.h"
 #include "app/MessagesDlg.h"
+#include "app/PageTabCtrl.h"
 #include "platform/Ask.h"
 #include "platform/Profile.h"
 #include "tests/support/QtWait.h"

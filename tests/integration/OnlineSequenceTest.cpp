@@ -1,14 +1,15 @@
-// The device link, the request list and the online set of requests against the simulated head,
-// over a real pseudo-terminal and without any window. A small pump plays the main window's
-// timers: link tick every 50 ms (counter 0..1000 in steps of 100), command pump, request tick
-// and receive dispatch every 100 ms. What went over the line is read back from the head's log.
+// The connection sequence with its link, request list and online set of requests against the
+// simulated head, over a real pseudo-terminal and without any window: a stand-in window runs
+// the sequence's timers in real time. What went over the line is read back from the head's log.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <deque>
+#include <map>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -23,20 +24,14 @@
 #include "link/Notifications.h"
 #include "link/RequestList.h"
 #include "link/RequestSet.h"
-#include "tests/support/HeadsimProcess.h"
+#include "app/ConnectionSequence.h"
+#include "tests/support/DefaultDeviceVersion.h"
+#include "tests/support/FakeConnectionWindow.h"
+#include "tests/support/SimulatedHead.h"
 #include "tools/headsim/Checksum.h"
 
 namespace korva {
 namespace {
-
-// Stands in for the main window's message queue: notifications wait here until the pump
-// handles them, as posted messages would.
-class NotificationQueue : public CommandTarget {
-public:
-    void PostCommand(int id) override { pending.push_back(id); }
-    void SendCommand(int id) override { pending.push_back(id); }
-    std::deque<int> pending;
-};
 
 class LinkLog : public CLogSink {
 public:
@@ -47,118 +42,70 @@ public:
     std::deque<std::string> lines;
 };
 
-// The requests and the connection steps of the main window, reduced to what reaches the line.
-class Panel {
+// The real connection sequence with a stand-in for the main window: the window's timers run in
+// real time, and notifications wait in a queue until the loop hands them on, as posted messages
+// would. Nothing of the sequence is copied here.
+class Panel : public testing::FakeConnectionWindow, public CommandTarget {
 public:
-    Panel() {
-        for (CRequest* r : requests.All()) r->SetOwner(&window);
-        link.SetLogSink(&log);
+    Panel() : sequence(*this, *this) {
+        sequence.SetNotificationTarget(this);
+        sequence.SetLogSink(&log);
+    }
+    ~Panel() override { sequence.Link().Shutdown(); }
+
+    void PostCommand(int id) override { pending.push_back(id); }
+    void SendCommand(int id) override { pending.push_back(id); }
+
+    void StartTimer(int id, int periodMs) override {
+        FakeConnectionWindow::StartTimer(id, periodMs);
+        due[id] = Clock::now() + std::chrono::milliseconds(periodMs);
+    }
+    void StopTimer(int id) override {
+        FakeConnectionWindow::StopTimer(id);
+        due.erase(id);
+    }
+    void ShowOnTicker(const std::string& text, int background) override {
+        FakeConnectionWindow::ShowOnTicker(text, background);
+        if (text == "Laser not responding!") ++connectionErrors;
     }
 
-    bool Connect(const std::string& port) {
-        if (!link.Connect(port)) return false;
-        link.SetChecksumMode(false);
-        // Checksum phase.
-        list.ClearAll();
-        requests.RegisterChecksumPhase(list, true);
-        counter = 0;
-        return true;
-    }
-
-    // One 50 ms link tick; every second one also runs the 100 ms timers.
-    void Step() {
-        counter += 100;
-        if (counter > 1000) counter = 0;
-        link.Tick();
-        if (++steps % 2 != 0) return;
-        std::string command, coalescingKey, acknowledgeKey;
-        bool expectsAcknowledge = false;
-        if (list.NextActiveCommand(command, coalescingKey, expectsAcknowledge, acknowledgeKey))
-            link.QueueSend(command, coalescingKey, expectsAcknowledge, acknowledgeKey);
-        list.BroadcastTick(counter);
-        std::string line;
-        if (link.TakeReceived(line) && !line.empty()) list.BroadcastReply(line);
-        HandleNotifications();
-    }
-
-    // Steps in real time until the condition holds or the time is up.
+    // Runs the window's timers and delivers notifications until the condition holds or the
+    // time is up.
     bool RunUntil(const std::function<bool()>& done, double seconds) {
-        auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        const auto deadline =
+            Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
         while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            Step();
-        }
-        return true;
-    }
-
-    void HandleNotifications() {
-        while (!window.pending.empty()) {
-            int id = window.pending.front();
-            window.pending.pop_front();
-            if (id == notify::kChecksumDone) {
-                link.SetChecksumMode(checksum.UseChecksum());
-                link.QueueSend("/REMOTE+", "/REMOTE", true, "/REMOTE+");
-            } else if (id == notify::kRemoteAnswer && !online) {
-                RegisterOnlineSet();
-            } else if (id == notify::kErrorText) {
-                std::string text = error.TakeErrorText();
-                if (text == "Connection-Error") ++connectionErrors;
-            } else if (id == notify::kVersionAnswer) {
-                versionAnswers++;
+            if (Clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (int id = 1; id <= 6; ++id) {
+                auto at = due.find(id);
+                if (at == due.end() || at->second > Clock::now()) continue;
+                at->second += std::chrono::milliseconds(running[id]);
+                sequence.OnTimer(id);
+                Deliver();
             }
         }
+        return true;
     }
 
-    void RegisterOnlineSet() {
-        list.ClearAll();
-        requests.RegisterOnline(list);
-        counter = 0;
-        online = true;
+    // What the main window does with a notification that is not a page's.
+    void Deliver() {
+        while (!pending.empty()) {
+            const int id = pending.front();
+            pending.pop_front();
+            if (id == notify::kVersionAnswer) ++versionAnswers;
+            sequence.OnCommand(id);
+        }
     }
 
-    NotificationQueue window;
+    using Clock = std::chrono::steady_clock;
+    CConnectionSequence sequence;
     LinkLog log;
-    CDeviceLink link;
-    CRequestList list;
-    CRequestSet requests;
-    CErrorRequest& error = requests.error;
-    CChecksumRequest& checksum = requests.checksum;
-    CStatusRequest& status = requests.status;
-    int counter = 0;
-    long steps = 0;
-    bool online = false;
+    std::map<int, Clock::time_point> due;
+    std::deque<int> pending;
     int connectionErrors = 0;
     int versionAnswers = 0;
 };
-
-std::string Unescape(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-            out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
-            i += 3;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// The lines the head logged in one direction ("RX" or "TX"), unescaped, in order.
-std::vector<std::string> Traffic(const std::string& path, const std::string& direction) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    std::string line;
-    const std::string marker = " " + direction + " ";
-    while (std::getline(in, line)) {
-        size_t at = line.find(marker);
-        // The stamp is "yyyy-mm-dd hh:mm:ss.mmm": the direction follows at column 23.
-        if (at == 23) lines.push_back(Unescape(line.substr(at + marker.size())));
-    }
-    return lines;
-}
 
 int CountOf(const std::vector<std::string>& lines, const std::string& wanted) {
     int n = 0;
@@ -186,49 +133,48 @@ void PrintTo(const Variant& v, std::ostream* os) {
     *os << v.name;
 }
 
-class OnlineSequence : public ::testing::TestWithParam<Variant> {
-protected:
-    void SetUp() override { DeviceVersion::ResetToDefaults(); }
-    void TearDown() override { DeviceVersion::ResetToDefaults(); }
-};
+class OnlineSequence : public testing::DefaultDeviceVersion<::testing::TestWithParam<Variant>> {};
 
 TEST_P(OnlineSequence, NegotiatesGoesRemoteSendsTheBurstAndPolls) {
     const Variant& v = GetParam();
-    const std::string logPath =
-        ::testing::TempDir() + "korva-online-" + v.name + "-" + std::to_string(::getpid()) + ".log";
-    ::unlink(logPath.c_str());
-    std::vector<std::string> args = {"--log", logPath};
-    args.insert(args.end(), v.headOptions.begin(), v.headOptions.end());
-    testing::HeadsimProcess head(args);
-    ASSERT_FALSE(head.Path().empty());
+    const std::string dir = ::testing::TempDir() + "korva-online-" + v.name + "-" +
+                            std::to_string(::getpid());
+    ::mkdir(dir.c_str(), 0700);
+    testing::SimulatedHead head(dir, v.headOptions);
+    ASSERT_TRUE(head.Started());
+    auto Traffic = [&](const std::string& direction) {
+        return direction == "RX" ? head.Received() : head.Sent();
+    };
 
     Panel panel;
-    ASSERT_TRUE(panel.Connect(head.Path())) << panel.link.LastOpenError();
-    ASSERT_TRUE(panel.RunUntil([&] { return panel.online; }, 10)) << "never went online";
-    EXPECT_EQ(panel.link.ChecksumMode(), v.checksums);
+    panel.sequence.OnPortChoice(head.Link());
+    ASSERT_TRUE(panel.sequence.Link().IsOpen()) << panel.sequence.Link().LastOpenError();
+    ASSERT_TRUE(panel.RunUntil([&] { return panel.sequence.IsOnline(); }, 10))
+        << "never went online";
+    EXPECT_EQ(panel.sequence.Link().ChecksumMode(), v.checksums);
 
     // Three status polls after the burst: the first poll brings "?WORK" along.
     auto polls = [&] {
-        return CountOf(Traffic(logPath, "RX"),
+        return CountOf(Traffic("RX"),
                        v.checksums ? headsim::WithChecksum("?STAT") : std::string("?STAT"));
     };
     ASSERT_TRUE(panel.RunUntil([&] { return polls() >= 4 && panel.versionAnswers > 0; }, 15));
     EXPECT_EQ(DeviceVersion::Current().laserVersion, v.laserVersion);
 
     // The operator drags the level slider three times before the pump runs again.
-    for (const char* value : {" 10", " 20", " 30"}) panel.status.SetCommand(v.levelWord + value);
+    for (const char* value : {" 10", " 20", " 30"}) panel.sequence.StatusRequest().SetCommand(v.levelWord + value);
     // Commands of the other word are not coalesced on this head.
     if (!v.otherWord.empty())
-        for (const char* value : {" 40", " 50"}) panel.status.SetCommand(v.otherWord + value);
+        for (const char* value : {" 40", " 50"}) panel.sequence.StatusRequest().SetCommand(v.otherWord + value);
     const std::string lastAnswer =
         (v.otherWord.empty() ? v.levelWord + " 30" : v.otherWord + " 50") + " ACK";
-    ASSERT_TRUE(panel.RunUntil([&] { return CountOf(Traffic(logPath, "TX"), lastAnswer) > 0; }, 10))
-        << Joined(Traffic(logPath, "RX"));
+    ASSERT_TRUE(panel.RunUntil([&] { return CountOf(Traffic("TX"), lastAnswer) > 0; }, 10))
+        << Joined(Traffic("RX"));
     EXPECT_EQ(panel.connectionErrors, 0);
-    EXPECT_EQ(head.Stop(SIGTERM), 0);
+    EXPECT_EQ(head.Process().Stop(SIGTERM), 0);
 
     // What the head received, checksums verified and taken off.
-    std::vector<std::string> received = Traffic(logPath, "RX");
+    std::vector<std::string> received = Traffic("RX");
     ASSERT_GE(received.size(), v.negotiation.size()) << Joined(received);
     std::vector<std::string> commands;
     for (size_t i = 0; i < received.size(); ++i) {
@@ -281,9 +227,8 @@ TEST_P(OnlineSequence, NegotiatesGoesRemoteSendsTheBurstAndPolls) {
         EXPECT_EQ(CountOf(commands, v.otherWord + " 40"), 1);
         EXPECT_EQ(CountOf(commands, v.otherWord + " 50"), 1);
     }
-    std::vector<std::string> sent = Traffic(logPath, "TX");
+    std::vector<std::string> sent = Traffic("TX");
     EXPECT_EQ(CountOf(sent, v.levelWord + " 30 ACK"), 1) << Joined(sent);
-    ::unlink(logPath.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

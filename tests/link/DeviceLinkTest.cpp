@@ -6,6 +6,7 @@
 
 #include "link/LogSink.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/LinkDrain.h"
 
 namespace korva {
 namespace {
@@ -56,8 +57,7 @@ public:
 // Takes every waiting line; returns how many of them were the "Connection-Error" pseudo-line.
 int DrainConnectionErrors(CDeviceLink& link, std::vector<std::string>* others = nullptr) {
     int errors = 0;
-    std::string line;
-    while (link.TakeReceived(line)) {
+    for (const std::string& line : testing::DrainReceived(link)) {
         if (line == "Connection-Error") {
             ++errors;
         } else if (others != nullptr) {

@@ -15,6 +15,7 @@
 #include "link/StatusRequest.h"
 #include "link/TimerRequest.h"
 #include "tests/support/RecordingCommandTarget.h"
+#include "tests/support/DefaultDeviceVersion.h"
 
 namespace korva {
 namespace {
@@ -53,11 +54,7 @@ std::vector<std::string> CommandsOf(const std::vector<Sent>& sent) {
     return out;
 }
 
-class VersionedTest : public ::testing::Test {
-protected:
-    void SetUp() override { DeviceVersion::ResetToDefaults(); }
-    void TearDown() override { DeviceVersion::ResetToDefaults(); }
-};
+using VersionedTest = testing::DefaultDeviceVersion<>;
 
 // --- status polling -------------------------------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "link/VersionRequest.h"
 #include "link/WindowRequests.h"
 #include "tests/support/RecordingCommandTarget.h"
+#include "tests/support/DefaultDeviceVersion.h"
 
 namespace korva {
 namespace {
@@ -281,11 +282,8 @@ struct VersionCase {
     friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class VersionAnswerTest : public ::testing::TestWithParam<VersionCase> {
-protected:
-    void SetUp() override { DeviceVersion::ResetToDefaults(); }
-    void TearDown() override { DeviceVersion::ResetToDefaults(); }
-};
+class VersionAnswerTest
+    : public testing::DefaultDeviceVersion<::testing::TestWithParam<VersionCase>> {};
 
 TEST_P(VersionAnswerTest, WritesDeviceVersion) {
     const VersionCase& c = GetParam();

@@ -48,8 +48,8 @@ protected:
         StartWindow(QString::fromStdString(head_->Link()));
         ASSERT_TRUE(Eventually(
             [&] {
-                return window_->Sequence().IsOnline() && window_->Tabs()->ShownName() ==
-                                                             QLatin1String("Status");
+                return window_->Sequence().IsOnline() &&
+                       window_->Tabs()->ShownName() == QLatin1String("Status");
             },
             kConnectMs))
             << "ticker: " << window_->TickerLine()->Text().toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 // A pseudo-terminal pair for tests: the test plays the head on the master side while the code
-// under test opens the slave by its path, exactly as it would open a serial device. The pair also
+// under test opens the slave by its path, exactly as it would open a serial device. This is the
+// one head end of the tests; korva-headsim (SimulatedHead.h) is the other head. The pair also
 // keeps a descriptor of the slave so that tests can read its line settings back.
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace korva::testing {
 
@@ -83,7 +85,24 @@ public:
         return got;
     }
 
+    // The head says one line (a carriage return appended).
+    void Say(const std::string& line) const { Send(line + "\r"); }
+
+    // The lines the panel has written so far, split at carriage returns; an unfinished line
+    // waits for the next call.
+    std::vector<std::string> HeardLines(int firstMs = 20) {
+        pending_ += Received(firstMs, 20);
+        std::vector<std::string> lines;
+        std::size_t end;
+        while ((end = pending_.find('\r')) != std::string::npos) {
+            lines.push_back(pending_.substr(0, end));
+            pending_.erase(0, end + 1);
+        }
+        return lines;
+    }
+
 private:
+    std::string pending_;
     int master_ = -1;
     int observer_ = -1;
     std::string slavePath_;

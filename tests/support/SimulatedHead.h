@@ -79,8 +79,8 @@ public:
     int FindReceived(const std::string& command, int from = 0) const {
         const auto lines = Lines();
         for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i)
-            if (lines[i].received && (lines[i].text == command ||
-                                      lines[i].text.rfind(command + " ", 0) == 0))
+            if (lines[i].received &&
+                (lines[i].text == command || lines[i].text.rfind(command + " ", 0) == 0))
                 return i;
         return -1;
     }
