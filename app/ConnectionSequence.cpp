@@ -98,6 +98,10 @@ void CConnectionSequence::OnNormalCommand() {
     view_.ShowTerminalPage(false);
     view_.ShowPage("Startlogo");
     timers_.StopTimer(kTerminalStatus);
+    // Still letting go of the head (Normal came within the "/REMOTE-" and "!CHK-" exchange):
+    // the port cannot be opened yet, so connect again as soon as the exchange is over, or the
+    // panel would sit at "Try to connect ..." without trying.
+    if (link_.IsOpen() && goingOffline_) reconnectAfterOffline_ = true;
     ConnectPort();
 }
 
