@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +19,7 @@
 #include "platform/Ask.h"
 #include "platform/Profile.h"
 #include "tests/support/QtWait.h"
+#include "tests/support/SimulatedHead.h"
 #include "widgets/PortComboBox.h"
 #include "widgets/TextPanel.h"
 
@@ -30,53 +28,14 @@ namespace {
 
 constexpr int kConnectMs = 8000;
 
-// One simulated head, started for the test and stopped with it.
-class SimulatedHead {
+// One simulated head in the test's folder, started for the test and stopped with it.
+class SimulatedHead : public testing::SimulatedHead {
 public:
-    SimulatedHead(const QString& dir, const QString& name, QStringList options = {})
-        : link_(dir + "/" + name), log_(dir + "/" + name + ".log") {
-        options << "--link" << link_ << "--log" << log_;
-        process_.start(KORVA_HEADSIM_PATH, options);
-        started_ = process_.waitForStarted(5000) && process_.waitForReadyRead(5000);
-    }
-    ~SimulatedHead() {
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) process_.kill();
-    }
-    bool Started() const { return started_; }
-    const QString& Link() const { return link_; }
-
-    struct Line {
-        QTime at;
-        QString text;
-    };
-    // What the head received, in order, checksum characters included.
-    std::vector<Line> Received() const {
-        std::vector<Line> lines;
-        QFile file(log_);
-        if (!file.open(QIODevice::ReadOnly)) return lines;
-        for (const QByteArray& raw : file.readAll().split('\n')) {
-            const QString line = QString::fromLatin1(raw);
-            const int rx = line.indexOf(" RX ");
-            if (rx < 0) continue;
-            lines.push_back(
-                {QTime::fromString(line.mid(11, 12), "hh:mm:ss.zzz"), line.mid(rx + 4)});
-        }
-        return lines;
-    }
-    // Index of the first received line that is `command` (with or without its checksum), or -1.
-    int Find(const QString& command, int from = 0) const {
-        const auto lines = Received();
-        for (int i = from; i < static_cast<int>(lines.size()); ++i)
-            if (lines[i].text == command || lines[i].text.startsWith(command + " ")) return i;
-        return -1;
-    }
-
-private:
-    QString link_;
-    QString log_;
-    QProcess process_;
-    bool started_ = false;
+    SimulatedHead(const QString& dir, const char* name, std::vector<std::string> options = {})
+        : testing::SimulatedHead(dir.toStdString(), std::move(options), name) {}
+    QString Link() const { return QString::fromStdString(testing::SimulatedHead::Link()); }
+    // Index among all logged lines of the first that the head received as `command`, or -1.
+    int Find(const std::string& command, int from = 0) const { return FindReceived(command, from); }
 };
 
 class MainWindowEndToEnd : public ::testing::Test {
@@ -180,11 +139,12 @@ TEST_F(MainWindowEndToEnd, HeadThatWantsChecksumsGetsThemFromThenOn) {
     ASSERT_TRUE(testing::Eventually([&] { return head.Find("?TIMR T6") >= 0; }, kConnectMs));
     const auto lines = head.Received();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front().text, "?CHK");
-    // "command", a space, one checksum character (the log writes unprintable ones as \xNN).
-    const QRegularExpression checksummed(R"(^\S.* (\\x[0-9A-F]{2}|[^\\])$)");
-    for (size_t i = 1; i < lines.size(); ++i)
-        EXPECT_TRUE(checksummed.match(lines[i].text).hasMatch()) << lines[i].text.toStdString();
+    EXPECT_EQ(lines.front(), "?CHK");
+    // "command", a space, one checksum character.
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        EXPECT_TRUE(line.size() >= 3 && line[0] != ' ' && line[line.size() - 2] == ' ') << line;
+    }
 }
 
 TEST_F(MainWindowEndToEnd, SilentHeadIsReportedAndFoundAgain) {
@@ -215,7 +175,8 @@ TEST_F(MainWindowEndToEnd, PortChangeSaysGoodbyeOnTheOldPortFirst) {
     ASSERT_GE(goodbye, 0);
     const int checksumOff = first.Find("!CHK-", goodbye + 1);
     ASSERT_GT(checksumOff, goodbye);
-    EXPECT_LE(first.Received()[checksumOff].at, second.Received()[second.Find("?CHK")].at);
+    // The stamps are "hh:mm:ss.mmm": they compare as text.
+    EXPECT_LE(first.Lines()[checksumOff].stamp, second.Lines()[second.Find("?CHK")].stamp);
     ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
     EXPECT_EQ(ReadPortName(), second.Link());
 }

@@ -27,8 +27,8 @@
 #include "status/ErrorTicker.h"
 #include "status/LampIndicator.h"
 #include "status/StatusPage.h"
-#include "tests/support/HeadsimProcess.h"
 #include "tests/support/QtWait.h"
+#include "tests/support/SimulatedHead.h"
 #include "widgets/Colors.h"
 #include "widgets/PictureButton.h"
 #include "widgets/TextPanel.h"
@@ -54,71 +54,31 @@ std::string Celsius(const char* value) {
     return std::string(value) + " \u00B0C";
 }
 
-// What went over the line, in order, as the head's --log wrote it.
-struct Traffic {
-    bool received;  // by the head
-    QString text;   // checksum character kept
-};
-
-// A simulated head started with the given options and its traffic log.
-class Head {
+// A simulated head with the Qt texts this file compares against.
+class Head : public testing::SimulatedHead {
 public:
-    Head(const QString& dir, QStringList options) : log_(dir + "/head.log") {
-        std::vector<std::string> args{"--log", log_.toStdString()};
-        for (const QString& option : options) args.push_back(option.toStdString());
-        process_ = std::make_unique<testing::HeadsimProcess>(args);
-    }
-    QString Path() const { return QString::fromStdString(process_->Path()); }
-
-    std::vector<Traffic> Lines() const {
-        std::vector<Traffic> lines;
-        QFile file(log_);
-        if (!file.open(QIODevice::ReadOnly)) return lines;
-        for (const QByteArray& raw : file.readAll().split('\n')) {
-            const QString line = QString::fromLatin1(raw);
-            const int rx = line.indexOf(" RX ");
-            const int tx = line.indexOf(" TX ");
-            if (rx >= 0 && (tx < 0 || rx < tx))
-                lines.push_back({true, line.mid(rx + 4)});
-            else if (tx >= 0)
-                lines.push_back({false, line.mid(tx + 4)});
-        }
-        return lines;
-    }
-    // Index of the first line from `from` on that the head received as `command` (with or without
-    // its checksum character), or -1.
+    Head(const QString& dir, const QStringList& options)
+        : testing::SimulatedHead(dir.toStdString(), Strings(options)) {}
+    QString Path() const { return QString::fromStdString(Link()); }
     int FindReceived(const QString& command, int from = 0) const {
-        const auto lines = Lines();
-        for (int i = from; i < static_cast<int>(lines.size()); ++i)
-            if (lines[i].received &&
-                (lines[i].text == command || lines[i].text.startsWith(command + " ")))
-                return i;
-        return -1;
+        return testing::SimulatedHead::FindReceived(command.toStdString(), from);
     }
-    // Index of the first line from `from` on that the head sent and that begins with `prefix`.
     int FindSent(const QString& prefix, int from = 0) const {
-        const auto lines = Lines();
-        for (int i = from; i < static_cast<int>(lines.size()); ++i)
-            if (!lines[i].received && lines[i].text.startsWith(prefix)) return i;
-        return -1;
+        return testing::SimulatedHead::FindSent(prefix.toStdString(), from);
     }
-    // How many lines from `from` on the head received that begin with `prefix`.
     int CountReceived(const QString& prefix, int from = 0) const {
-        return Count(true, prefix, from);
+        return testing::SimulatedHead::CountReceived(prefix.toStdString(), from);
     }
-    // How many lines from `from` on the head sent that begin with `prefix`.
-    int CountSent(const QString& prefix, int from = 0) const { return Count(false, prefix, from); }
+    int CountSent(const QString& prefix, int from = 0) const {
+        return testing::SimulatedHead::CountSent(prefix.toStdString(), from);
+    }
 
 private:
-    int Count(bool received, const QString& prefix, int from) const {
-        const auto lines = Lines();
-        int count = 0;
-        for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i)
-            count += lines[i].received == received && lines[i].text.startsWith(prefix);
-        return count;
+    static std::vector<std::string> Strings(const QStringList& options) {
+        std::vector<std::string> args;
+        for (const QString& option : options) args.push_back(option.toStdString());
+        return args;
     }
-    QString log_;
-    std::unique_ptr<testing::HeadsimProcess> process_;
 };
 
 class StatusEndToEnd : public ::testing::Test {
@@ -138,7 +98,7 @@ protected:
     // Status page shown.
     void StartOnline(const QStringList& options) {
         head_ = std::make_unique<Head>(dir_.path(), options);
-        ASSERT_FALSE(head_->Path().isEmpty()) << "korva-headsim did not start";
+        ASSERT_TRUE(head_->Started()) << "korva-headsim did not start";
         WritePortName(head_->Path());
         window_ = std::make_unique<CMainDlg>();
         window_->Initialise();

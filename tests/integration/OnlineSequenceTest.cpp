@@ -80,7 +80,8 @@ public:
             for (int id = 1; id <= 6; ++id) {
                 auto at = due.find(id);
                 if (at == due.end() || at->second > Clock::now()) continue;
-                at->second += std::chrono::milliseconds(running[id]);
+                // Like a window timer, a late tick is not made up for.
+                at->second = Clock::now() + std::chrono::milliseconds(running[id]);
                 sequence.OnTimer(id);
                 Deliver();
             }
