@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTime>
+#include <cstdio>
 
 #include "app/MainDlg.h"
 #include "app/PageTabCtrl.h"
@@ -44,8 +46,8 @@ protected:
                Window().Tabs()->ShownName() == QLatin1String("Status");
     }
     // Online, then into terminal mode until the terminal page holds the port.
-    void EnterTerminalMode() {
-        StartOnline();
+    void EnterTerminalMode(const std::vector<std::string>& headOptions = {}) {
+        StartOnline(headOptions);
         ASSERT_NE(Terminal(), nullptr);
         start_ = static_cast<int>(Head().Lines().size());
         Window().TerminalAction()->trigger();
@@ -90,6 +92,35 @@ TEST_F(TerminalEndToEnd, TerminalTakesThePortAndNormalGivesItBack) {
     EXPECT_TRUE(Eventually([&] { return Head().FindReceived("?CHK", before) >= 0; }));
     EXPECT_TRUE(Eventually([&] { return OnlineWithStatus(); }, kConnectMs));
     EXPECT_FALSE(Window().TimerActive(CConnectionSequence::kTerminalStatus));
+}
+
+TEST_F(TerminalEndToEnd, ErrorHistoryBurstKeepsUpWithTheLine) {
+    // 200 error outputs answer "/EO D", paced as a 9600 Bd line carries them.
+    EnterTerminalMode({"--history", "200", "--line-rate", "960"});
+    Type(QStringLiteral("/EO D"));
+    QListWidget* list = Terminal()->OutputList();
+    auto lastShown = [&] {
+        return list->count() > 0 ? list->item(list->count() - 1)->text() : QString();
+    };
+    ASSERT_TRUE(Eventually([&] { return lastShown().startsWith(QStringLiteral("EO200 ")); }, 60000))
+        << "last item: " << lastShown().toStdString();
+    const QTime shownAt = QTime::currentTime();
+
+    // The newest hundred, in order, each on its own.
+    ASSERT_EQ(list->count(), 100);
+    for (int row = 0; row < 100; ++row)
+        EXPECT_TRUE(list->item(row)->text().startsWith(QStringLiteral("EO%1 DI").arg(101 + row)))
+            << "row " << row << ": " << list->item(row)->text().toStdString();
+
+    // How far the list trailed the line: reported, not asserted.
+    const int sentIndex = Head().FindSent("EO200 ");
+    ASSERT_GE(sentIndex, 0);
+    const QTime sentAt = QTime::fromString(QString::fromStdString(Head().Lines()[sentIndex].stamp),
+                                           QStringLiteral("hh:mm:ss.zzz"));
+    const int lagMs = sentAt.msecsTo(shownAt);
+    RecordProperty("last_line_lag_ms", lagMs);
+    std::printf("terminal: the 200th history line was listed %d ms after the head sent it\n",
+                lagMs);
 }
 
 TEST_F(TerminalEndToEnd, TerminalCommandWhileOfflineDoesNothing) {
