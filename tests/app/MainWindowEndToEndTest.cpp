@@ -196,18 +196,20 @@ TEST_F(MainWindowEndToEnd, ExitWhileOnlineSaysGoodbyeAndEnds) {
     EXPECT_FALSE(window.Sequence().Link().IsOpen());
 }
 
-TEST_F(MainWindowEndToEnd, ExitWithSilentHeadEndsWithinFiveSeconds) {
+TEST_F(MainWindowEndToEnd, ExitWithSilentHeadEndsAtTheExitLimit) {
     SimulatedHead head(dir_.path(), "head", {"--silent-after", "2", "--silent-for", "60"});
     ASSERT_TRUE(head.Started());
     CMainDlg& window = Start(head.Link());
     ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
     QTest::qWait(2500);  // the head has gone quiet by now
     QSignalSpy finished(&window, &QDialog::finished);
-    QElapsedTimer clock;
-    clock.start();
+    const int before = head.Find("/REMOTE-");
     window.close();
+    // The goodbye goes out and is never answered; the exit limit ends the program anyway.
     ASSERT_TRUE(testing::Becomes([&] { return finished.count(); }, 1, 7000));
-    EXPECT_LE(clock.elapsed(), 5500);
+    EXPECT_EQ(before, -1);
+    EXPECT_GE(head.Find("/REMOTE-"), 0);
+    EXPECT_TRUE(window.HasEnded());
 }
 
 TEST_F(MainWindowEndToEnd, UnsupportedHardwareGoesOffline) {

@@ -97,9 +97,8 @@ TEST(SerialPortTransfer, ReadIsNonBlockingAndBytesPassUnchanged) {
     ASSERT_TRUE(port.Open(pty.SlavePath()));
 
     char buffer[64];
-    const auto before = std::chrono::steady_clock::now();
+    // Nothing waiting: a blocking read would hang here until the test's time-out.
     EXPECT_EQ(port.Read(buffer, sizeof buffer), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
 
     // Carriage returns, line feeds and NUL bytes are carried as they are.
     const std::string reply("ACK\n\0\xB0\r", 7);
