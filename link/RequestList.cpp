@@ -9,7 +9,7 @@ namespace korva {
 int CRequestList::Register(CRequest* request) {
     if (!request) return -1;
     try {
-        nodes_.push_back(Node{request, nextSerial_});
+        nodes_.push_back(Node{request});
     } catch (const std::bad_alloc&) {
         return -1;  // the list is left as it was
     }

@@ -27,9 +27,9 @@ public:
     std::vector<CRequest*> Registered() const;
 
 private:
+    // The request keeps the number it was registered with; the node needs only the request.
     struct Node {
         CRequest* request;
-        int serial;
     };
     std::vector<Node> nodes_;
     int nextSerial_ = 0;
