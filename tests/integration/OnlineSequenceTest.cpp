@@ -9,14 +9,15 @@
 
 #include <chrono>
 #include <deque>
-#include <map>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/ConnectionSequence.h"
 #include "link/CommandTarget.h"
 #include "link/DeviceLink.h"
 #include "link/DeviceVersion.h"
@@ -24,7 +25,6 @@
 #include "link/Notifications.h"
 #include "link/RequestList.h"
 #include "link/RequestSet.h"
-#include "app/ConnectionSequence.h"
 #include "tests/support/DefaultDeviceVersion.h"
 #include "tests/support/FakeConnectionWindow.h"
 #include "tests/support/SimulatedHead.h"
@@ -138,8 +138,8 @@ class OnlineSequence : public testing::DefaultDeviceVersion<::testing::TestWithP
 
 TEST_P(OnlineSequence, NegotiatesGoesRemoteSendsTheBurstAndPolls) {
     const Variant& v = GetParam();
-    const std::string dir = ::testing::TempDir() + "korva-online-" + v.name + "-" +
-                            std::to_string(::getpid());
+    const std::string dir =
+        ::testing::TempDir() + "korva-online-" + v.name + "-" + std::to_string(::getpid());
     ::mkdir(dir.c_str(), 0700);
     testing::SimulatedHead head(dir, v.headOptions);
     ASSERT_TRUE(head.Started());
@@ -163,10 +163,12 @@ TEST_P(OnlineSequence, NegotiatesGoesRemoteSendsTheBurstAndPolls) {
     EXPECT_EQ(DeviceVersion::Current().laserVersion, v.laserVersion);
 
     // The operator drags the level slider three times before the pump runs again.
-    for (const char* value : {" 10", " 20", " 30"}) panel.sequence.StatusRequest().SetCommand(v.levelWord + value);
+    for (const char* value : {" 10", " 20", " 30"})
+        panel.sequence.StatusRequest().SetCommand(v.levelWord + value);
     // Commands of the other word are not coalesced on this head.
     if (!v.otherWord.empty())
-        for (const char* value : {" 40", " 50"}) panel.sequence.StatusRequest().SetCommand(v.otherWord + value);
+        for (const char* value : {" 40", " 50"})
+            panel.sequence.StatusRequest().SetCommand(v.otherWord + value);
     const std::string lastAnswer =
         (v.otherWord.empty() ? v.levelWord + " 30" : v.otherWord + " 50") + " ACK";
     ASSERT_TRUE(panel.RunUntil([&] { return CountOf(Traffic("TX"), lastAnswer) > 0; }, 10))

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "link/LogSink.h"
-#include "tests/support/PtyPair.h"
 #include "tests/support/LinkDrain.h"
+#include "tests/support/PtyPair.h"
 
 namespace korva {
 namespace {

@@ -14,8 +14,8 @@
 #include "link/RequestList.h"
 #include "link/StatusRequest.h"
 #include "link/TimerRequest.h"
-#include "tests/support/RecordingCommandTarget.h"
 #include "tests/support/DefaultDeviceVersion.h"
+#include "tests/support/RecordingCommandTarget.h"
 
 namespace korva {
 namespace {

@@ -22,8 +22,8 @@
 #include "link/TimerRequest.h"
 #include "link/VersionRequest.h"
 #include "link/WindowRequests.h"
-#include "tests/support/RecordingCommandTarget.h"
 #include "tests/support/DefaultDeviceVersion.h"
+#include "tests/support/RecordingCommandTarget.h"
 
 namespace korva {
 namespace {
