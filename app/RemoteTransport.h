@@ -18,6 +18,7 @@ class CLogSink;
 class CommandTarget;
 
 class CRemoteTransport : public QObject, public Transport {
+    Q_OBJECT  // found again by the main window with findChild
 public:
     // `dialogParent` parents the Remote dialog; relayed text is announced to `target` with
     // notification 5006 (posted, from the network thread).

@@ -39,7 +39,7 @@ public:
         int backoffMs = 1000;
         // How long Start waits for the relay's answer before returning (it goes on in the
         // background): short enough not to stall the user interface.
-        int startWaitMs = 100;
+        int startWaitMs = 50;
     };
 
     // What the link hands the relay PC in every run.

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/MessagesDlg.h"
 #include "app/RemoteDlg.h"
 #include "app/RemoteTransport.h"
 #include "link/LogSink.h"
@@ -113,7 +114,7 @@ TEST_F(RemoteEndToEnd, PanelGoesOnlineThroughTheRelayAndRunReachesTheHead) {
 }
 
 TEST_F(RemoteEndToEnd, CallbackFromAnotherHostIsRefusedAndNothingReachesTheLink) {
-    StartHead();
+    StartHead({});
     ASSERT_TRUE(Head().Started());
     ASSERT_NO_FATAL_FAILURE(StartRelay());
     ASSERT_NO_FATAL_FAILURE(StartRemotePanel());
@@ -127,7 +128,7 @@ TEST_F(RemoteEndToEnd, CallbackFromAnotherHostIsRefusedAndNothingReachesTheLink)
         rpc::CallProcedure(stranger, rpc::kCallbackInterface, rpc::op::kCallbackText,
                            rpc::EncodeCallbackText("?STAT MDRN KYON ILON PW300 ACK\r"));
     EXPECT_EQ(outcome.error, "call 127.0.0.1:1005: fault 0x00000005 access denied");
-    EXPECT_TRUE(tee_.Has("Remote: callback from 127.0.0.2 refused"));
+    EXPECT_TRUE(Eventually([&] { return tee_.Has("Remote: callback from 127.0.0.2 refused"); }));
     // The head's own reports go on arriving and keep saying OFF.
     const int polls = Head().CountSent("?STAT");
     ASSERT_TRUE(Eventually([&] { return Head().CountSent("?STAT") >= polls + 2; }, 10000));
@@ -135,7 +136,7 @@ TEST_F(RemoteEndToEnd, CallbackFromAnotherHostIsRefusedAndNothingReachesTheLink)
 }
 
 TEST_F(RemoteEndToEnd, StoppedRelayIsReportedAndTheConnectionComesBack) {
-    StartHead();
+    StartHead({});
     ASSERT_TRUE(Head().Started());
     ASSERT_NO_FATAL_FAILURE(StartRelay());
     ASSERT_NO_FATAL_FAILURE(StartRemotePanel());
@@ -156,7 +157,7 @@ TEST_F(RemoteEndToEnd, StoppedRelayIsReportedAndTheConnectionComesBack) {
 
 TEST_F(RemoteEndToEnd, RelayThatAcceptsAndNeverAnswersLeavesThePanelResponsive) {
     testing::SilentPeer hung(16, true, 1004);
-    StartHead();
+    StartHead({});
     ASSERT_TRUE(Head().Started());
 
     // The longest gap between two turns of the event loop while the panel talks to the
@@ -190,7 +191,7 @@ TEST_F(RemoteEndToEnd, RelayThatAcceptsAndNeverAnswersLeavesThePanelResponsive) 
 }
 
 TEST_F(RemoteEndToEnd, RelayServesOnlyTheHostsItAllows) {
-    StartHead();
+    StartHead({});
     ASSERT_TRUE(Head().Started());
     ASSERT_NO_FATAL_FAILURE(StartRelay());
     rpc::RelayArguments args;
