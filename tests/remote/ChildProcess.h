@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,9 @@ public:
             } else {
                 ::dup2(1, 2);
             }
+            // Dies with the test, even when the test itself is killed: a relay left behind would
+            // hold its fixed port against the next run.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             // A test run from a background shell ignores SIGINT; the program should not.
             ::signal(SIGINT, SIG_DFL);
             ::signal(SIGTERM, SIG_DFL);

@@ -17,6 +17,7 @@
 #include "link/LogSink.h"
 #include "remote/RpcClient.h"
 #include "remote/RpcStubs.h"
+#include "remote/SocketIo.h"
 #include "status/StatusPage.h"
 #include "tests/remote/ChildProcess.h"
 #include "tests/remote/SocketTestSupport.h"
@@ -43,8 +44,23 @@ public:
     std::vector<std::string> lines;
 };
 
+// Ports below 1024 need root or CAP_NET_BIND_SERVICE; CI runs as root.
+bool MayBindFixedPorts() {
+    rpc::Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int yes = 1;
+    ::setsockopt(socket.Fd(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    const sockaddr_in at = testing::Loopback(1004);
+    return ::bind(socket.Fd(), reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 ||
+           errno != EACCES;
+}
+
 class RemoteEndToEnd : public testing::PanelFixture {
 protected:
+    void SetUp() override {
+        if (!MayBindFixedPorts())
+            GTEST_SKIP() << "ports 1004 and 1005 need root or CAP_NET_BIND_SERVICE";
+        PanelFixture::SetUp();
+    }
     void TearDown() override {
         PanelFixture::TearDown();
         relay_.reset();
