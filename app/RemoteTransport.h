@@ -18,7 +18,8 @@ class CLogSink;
 class CommandTarget;
 
 class CRemoteTransport : public QObject, public Transport {
-    Q_OBJECT  // found again by the main window with findChild
+    // Its own meta-object lets the main window find it again with findChild.
+    Q_OBJECT
 public:
     // `dialogParent` parents the Remote dialog; relayed text is announced to `target` with
     // notification 5006 (posted, from the network thread).
