@@ -23,6 +23,7 @@
 #include "tests/remote/SocketTestSupport.h"
 #include "tests/support/PanelFixture.h"
 #include "widgets/PictureButton.h"
+#include "widgets/PortComboBox.h"
 
 namespace korva {
 namespace {
@@ -76,15 +77,19 @@ protected:
     // with a real click on Connect.
     void StartRemotePanel() {
         dialogSeen_ = false;
-        QTimer::singleShot(0, [this] {
-            ASSERT_TRUE(Eventually(
-                [] { return qobject_cast<CRemoteDlg*>(QApplication::activeModalWidget()); }));
+        // The dialog runs its own event loop, so it is looked for on a timer that fires there.
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<CRemoteDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            answer.stop();
             dialogSeen_ = true;
             dialog->RemoteField()->setText(QStringLiteral("127.0.0.1"));
             dialog->ClientField()->setText(QStringLiteral("127.0.0.1"));
             QTest::mouseClick(dialog->ConnectButton(), Qt::LeftButton);
         });
+        answer.start();
         StartWindow(QStringLiteral("Remote"));
         ASSERT_TRUE(dialogSeen_) << "the stored port \"Remote\" opens the Remote dialog";
         auto* remote = Window().findChild<CRemoteTransport*>();
@@ -232,6 +237,35 @@ TEST_F(RemoteEndToEnd, RelayServesOnlyTheHostsItAllows) {
               "call 127.0.0.1:1004: fault 0x00000005 access denied")
         << "a send without an attach";
     EXPECT_EQ(Head().CountReceived("?STAT"), 0);
+}
+
+TEST_F(RemoteEndToEnd, ChoosingRemoteAsksAndCancellingLeavesTheLinkClosedUntilAnotherPort) {
+    StartOnline();
+    // The operator types "Remote": once the head has left remote mode the dialog asks.
+    bool asked = false;
+    // The dialog runs its own event loop, so it is looked for on a timer that fires inside it.
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<CRemoteDlg*>(QApplication::activeModalWidget())) {
+            answer.stop();
+            asked = true;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    answer.start();
+    Window().PortBox()->setEditText(QStringLiteral("Remote"));
+    QTest::keyClick(Window().PortBox(), Qt::Key_Return);
+    ASSERT_TRUE(Eventually([&] { return asked; }, 15000));
+    EXPECT_TRUE(Eventually([&] { return !Window().Sequence().Link().IsOpen(); }));
+    EXPECT_FALSE(Window().Sequence().Link().RemoteMode());
+    EXPECT_FALSE(Window().Sequence().IsOnline());
+
+    // Then the head's own port again: the serial line opens and the panel goes online.
+    Window().PortBox()->setEditText(QString::fromStdString(Head().Link()));
+    QTest::keyClick(Window().PortBox(), Qt::Key_Return);
+    EXPECT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
+    EXPECT_FALSE(Window().Sequence().Link().RemoteMode());
 }
 
 }  // namespace
