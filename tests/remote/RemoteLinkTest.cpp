@@ -232,5 +232,17 @@ TEST(RemoteLink, CloseWhileTheRelayIsStillAnsweringTheAttachServesNoCallbacks) {
     EXPECT_EQ(slow.Calls().size(), 2u) << "attach and detach";
 }
 
+TEST(RemoteLink, RemoteIpMayBeAHostName) {
+    FakeRelay relay;
+    CRemoteLink link(LinkSettings(relay.Port()));
+    link.SetAddresses("localhost", "127.0.0.1");
+    link.Open("Remote");
+    ASSERT_TRUE(WaitUntil([&] { return link.CallbackServing(); }));
+    // Replies are taken from the address the name resolved to.
+    EXPECT_TRUE(CallBack(link, "?STAT ACK\r").ok);
+    EXPECT_EQ(ReadAll(link), "?STAT ACK\r");
+    link.Close();
+}
+
 }  // namespace
 }  // namespace korva
