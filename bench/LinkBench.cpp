@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "link/DeviceLink.h"
+#include "link/NullTransport.h"
 
 namespace {
 
@@ -88,25 +89,9 @@ BENCHMARK(BM_WithChecksum);
 
 // The whole send path of one tick (queue, frame with checksum, write, log nothing) into a
 // session that swallows the text: the engine's own cost without the kernel.
-class SwallowingSession : public korva::Transport {
-public:
-    bool Open(const std::string&) override { return open_ = true; }
-    bool Close() override {
-        open_ = false;
-        return true;
-    }
-    bool IsOpen() const override { return open_; }
-    long Read(char*, long) override { return 0; }
-    long Write(const char*, long count) override { return count; }
-    const std::string& LastError() const override { return error_; }
-
-private:
-    bool open_ = false;
-    std::string error_;
-};
 
 void BM_SendPathEngineOnly(benchmark::State& state) {
-    SwallowingSession session;
+    korva::NullTransport session;
     CDeviceLink link;
     link.SetRemoteTransport(&session);
     link.Connect("Remote");

@@ -7,25 +7,9 @@
 #include <string>
 
 #include "link/DeviceLink.h"
+#include "link/NullTransport.h"
 
 namespace {
-
-class SwallowingSession : public korva::Transport {
-public:
-    bool Open(const std::string&) override { return open_ = true; }
-    bool Close() override {
-        open_ = false;
-        return true;
-    }
-    bool IsOpen() const override { return open_; }
-    long Read(char*, long) override { return 0; }
-    long Write(const char*, long count) override { return count; }
-    const std::string& LastError() const override { return error_; }
-
-private:
-    bool open_ = false;
-    std::string error_;
-};
 
 void Check(bool condition) {
     if (!condition) __builtin_trap();
@@ -34,7 +18,7 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    SwallowingSession session;
+    korva::NullTransport session;
     korva::CDeviceLink link;
     link.SetRemoteTransport(&session);
     link.Connect("Remote");

@@ -3,5 +3,6 @@ target_sources(korva_link PRIVATE
   DeviceLink.cpp DeviceLink.h
   Numbers.cpp Numbers.h
   SerialPort.cpp SerialPort.h
+  NullTransport.h
   Transport.h
 )
