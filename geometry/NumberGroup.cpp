@@ -2,11 +2,32 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "widgets/DragEdit.h"
 #include "widgets/UpDown.h"
 
 namespace korva {
+
+QHBoxLayout* EditorBesideFields(QWidget* editor, QVBoxLayout* column, QPushButton* reset,
+                                QPushButton* save) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(reset);
+    buttons->addWidget(save);
+    column->addLayout(buttons);
+    column->addStretch(1);
+
+    auto* editorColumn = new QVBoxLayout;
+    // The editor's top sits a little below the top of the first group box.
+    editorColumn->addSpacing(4);
+    editorColumn->addWidget(editor);
+    editorColumn->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addLayout(editorColumn);
+    row->addLayout(column, 1);
+    return row;
+}
 
 void SetControlId(QWidget* widget, int id) {
     widget->setObjectName(QString::number(id));

@@ -5,6 +5,9 @@
 #include <QString>
 
 class QGroupBox;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace korva {
@@ -20,6 +23,12 @@ struct NumberGroup {
 
 NumberGroup MakeNumberGroup(QWidget* parent, const QString& title, int boxId, int fieldId,
                             int spinId);
+
+// The body every geometry page shares: the editor on the left, a little below the top of the
+// first group box, and on the right the page's number groups (already in `column`) with Reset
+// and Save side by side under them.
+QHBoxLayout* EditorBesideFields(QWidget* editor, QVBoxLayout* column, QPushButton* reset,
+                                QPushButton* save);
 
 // Gives a widget its control number as object name and "controlId" property.
 void SetControlId(QWidget* widget, int id);

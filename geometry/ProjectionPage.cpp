@@ -60,18 +60,8 @@ CProjectionPage::CProjectionPage(QWidget* parent)
     auto* column = new QVBoxLayout;
     column->addWidget(x.box);
     column->addWidget(y.box);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(reset_);
-    buttons->addWidget(save_);
-    column->addLayout(buttons);
-    column->addStretch(1);
-    auto* editorColumn = new QVBoxLayout;
-    editorColumn->addSpacing(4);
-    editorColumn->addWidget(editor_);
-    editorColumn->addStretch(1);
-    auto* row = new QHBoxLayout(frame);
-    row->addLayout(editorColumn);
-    row->addLayout(column, 1);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->addLayout(EditorBesideFields(editor_, column, reset_, save_));
     auto* page = new QVBoxLayout(this);
     page->addWidget(frame);
 

@@ -57,22 +57,8 @@ CWindowPage::CWindowPage(const WindowPageKind& kind, QWidget* parent)
     SetControlId(reset_, kind.resetId);
     save_ = new QPushButton(QStringLiteral("Save"), frame);
     SetControlId(save_, kind.saveId);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(reset_);
-    buttons->addWidget(save_);
-    column->addLayout(buttons);
-    column->addStretch(1);
-
-    auto* editorColumn = new QVBoxLayout;
-    // The editor's top sits a little below the top of the first group box.
-    editorColumn->addSpacing(4);
-    editorColumn->addWidget(editor_);
-    editorColumn->addStretch(1);
-    auto* row = new QHBoxLayout;
-    row->addLayout(editorColumn);
-    row->addLayout(column, 1);
     auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->addLayout(row);
+    frameLayout->addLayout(EditorBesideFields(editor_, column, reset_, save_));
     auto* textLine = new QLabel(frame);
     SetControlId(textLine, kind.textLineId);
     frameLayout->addWidget(textLine);

@@ -1,27 +1,17 @@
 #include "timers/ClockText.h"
 
-#include <cctype>
 #include <cstdio>
-#include <limits>
 
+#include "link/Numbers.h"
 #include "link/SafeMid.h"
 
 namespace korva::clocktext {
 namespace {
 
 // Optional leading blanks and a sign, then digits; anything else ends the number, no digits
-// give 0. Saturates rather than overflowing on a long digit run.
+// give 0; a long digit run clamps instead of overflowing.
 long Decimal(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value > (std::numeric_limits<long>::max() - 9) / 10) break;
-        value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
+    return SignedDecimalAs<long>(text);
 }
 
 int Limited(long value, long highest) {

@@ -1,29 +1,14 @@
 #include "widgets/DragEditRules.h"
 
-#include <climits>
 #include <cstdio>
+
+#include "link/Numbers.h"
 
 namespace korva::dragedit {
 
 int ReadInt(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        // Saturate: a pasted run of digits must not overflow.
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+    // A pasted run of digits clamps to int's range instead of overflowing.
+    return SignedDecimalAs<int>(text);
 }
 
 std::string FormatInt(int value) {
