@@ -65,9 +65,9 @@ CMainDlg::CMainDlg(QWidget* parent)
     sequence_.SetNotificationTarget(&target_);
     // The line behind the port name "Remote". As a child it outlives the link, which lets go
     // of it in the destructor.
-    auto* remote = new CRemoteTransport(this, &target_);
-    remote->SetLogSink(messages_);
-    sequence_.Link().SetRemoteTransport(remote);
+    remote_ = new CRemoteTransport(this, &target_);
+    remote_->SetLogSink(messages_);
+    sequence_.Link().SetRemoteTransport(remote_);
 }
 
 CMainDlg::~CMainDlg() {
@@ -282,7 +282,7 @@ void CMainDlg::OnCommand(int id) {
             break;
         // Text relayed by the remote link is read at once rather than at the next link tick.
         case notify::kRelayText:
-            if (auto* remote = findChild<CRemoteTransport*>()) remote->DeliverTo(sequence_.Link());
+            remote_->DeliverTo(sequence_.Link());
             break;
         default:
             sequence_.OnCommand(id);
@@ -298,8 +298,7 @@ void CMainDlg::OnStatusTexts() {
 
 void CMainDlg::OnPortChoice() {
     // Choosing "Remote" asks for the relay's addresses again; reopening a lost line does not.
-    if (portBox_->currentText() == QLatin1String("Remote"))
-        if (auto* remote = findChild<CRemoteTransport*>()) remote->AskOnNextOpen();
+    if (portBox_->currentText() == QLatin1String("Remote")) remote_->AskOnNextOpen();
     sequence_.OnPortChoice(PortFromQt(portBox_->currentText()));
 }
 

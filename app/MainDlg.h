@@ -25,6 +25,7 @@ class CMessagesDlg;
 class CPageTabCtrl;
 class CPortComboBox;
 class CStatusPage;
+class CRemoteTransport;
 class CTextPanel;
 class CErrorTicker;
 class TerminalSeam;
@@ -130,6 +131,7 @@ private:
     CStatusPage* statusPage_ = nullptr;
     QWidget* strip_ = nullptr;
     TerminalSeam* terminal_ = nullptr;
+    CRemoteTransport* remote_ = nullptr;  // the line behind the port name "Remote"
 
     CMessagesDlg* messages_ = nullptr;
     CErrorHistoryDlg* history_ = nullptr;
