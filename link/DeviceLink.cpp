@@ -75,9 +75,14 @@ void CDeviceLink::ApplyLineSettings() {
     port_.SetParity(parity_ != 0, parity_ != 1);
 }
 
+void CDeviceLink::ClearReceiveQueue() {
+    lineCounts_.cleared += receiveQueue_.Count();
+    receiveQueue_.Clear();
+}
+
 void CDeviceLink::ResetQueues() {
     ReportDroppedLines();
-    receiveQueue_.Clear();
+    ClearReceiveQueue();
     sendQueue_.Clear();
     pendingOutput_.clear();
     bytesWritten_ = 0;
@@ -99,7 +104,7 @@ void CDeviceLink::Disconnect() {
 void CDeviceLink::Shutdown() {
     if (!open_) return;
     Disconnect();
-    receiveQueue_.Clear();
+    ClearReceiveQueue();
     sendQueue_.Clear();
 }
 
@@ -119,6 +124,7 @@ bool CDeviceLink::TakeReceived(std::string& line) {
     bool expectsAcknowledge = false;
     const bool took =
         receiveQueue_.TakeHead(line, coalescingKey, expectsAcknowledge, acknowledgeKey);
+    if (took) ++lineCounts_.taken;
     // The owner has caught up: one log line for the whole overflow, not one per dropped line.
     if (receiveQueue_.Empty()) ReportDroppedLines();
     return took;
@@ -154,11 +160,16 @@ void CDeviceLink::EnqueueConnectionError() {
     CCommandEntry entry;
     entry.command = kConnectionError;
     entry.coalescingKey = kConnectionError;
+    ++lineCounts_.pseudoLines;
     EnqueueReceived(std::move(entry));
 }
 
 void CDeviceLink::EnqueueReceived(CCommandEntry entry) {
-    if (receiveQueue_.Enqueue(std::move(entry)) <= kMaxReceivedLines) return;
+    const int count = receiveQueue_.Enqueue(std::move(entry));
+    // -1 is a replacement (or, without memory, the new line not queued at all): one line gone
+    // either way.
+    if (count < 0) ++lineCounts_.coalesced;
+    if (count <= kMaxReceivedLines) return;
     // Over the cap after an append: drop the oldest line. The pseudo-line (there is at most one,
     // it coalesces) is what makes the owner recover, so it goes to the back instead of away.
     std::string command, coalescingKey, acknowledgeKey;
@@ -168,10 +179,11 @@ void CDeviceLink::EnqueueReceived(CCommandEntry entry) {
         CCommandEntry moved;
         moved.command = command;
         moved.coalescingKey = coalescingKey;
-        receiveQueue_.Enqueue(std::move(moved));
+        if (receiveQueue_.Enqueue(std::move(moved)) < 0) ++lineCounts_.coalesced;
         receiveQueue_.TakeHead(command, coalescingKey, expectsAcknowledge, acknowledgeKey);
     }
     ++droppedLines_;
+    ++lineCounts_.dropped;
 }
 
 int CDeviceLink::ParseInput(const char* bytes, int count) {
@@ -241,6 +253,7 @@ void CDeviceLink::CompleteLine() {
     CCommandEntry entry;
     entry.command = line;
     entry.coalescingKey = line;
+    ++lineCounts_.completed;
     EnqueueReceived(std::move(entry));
     receiveBuffer_.clear();
 }

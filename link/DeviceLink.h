@@ -15,6 +15,19 @@ namespace korva {
 
 class CLogSink;
 
+// What became of the lines the link has received, since the link was made. Every completed line
+// and every "Connection-Error" pseudo-line ends up in exactly one of the last five counts (or
+// still waits in the receive queue), so a soak run can tell a lost line from one the link
+// dropped on purpose.
+struct ReceivedLineCounts {
+    long long completed = 0;    // lines ended by a carriage return (not noise, not over-long)
+    long long pseudoLines = 0;  // "Connection-Error" pseudo-lines queued by the watchdogs
+    long long taken = 0;        // handed to the owner by TakeReceived
+    long long coalesced = 0;    // replaced in the queue by a newer line that they contain
+    long long dropped = 0;      // the oldest, dropped when the queue was full
+    long long cleared = 0;      // still waiting when the queues were reset (reconnect, close)
+};
+
 class CDeviceLink {
 public:
     // A partial incoming line longer than this is dropped: a head that never sends a carriage
@@ -73,6 +86,7 @@ public:
     const std::string& LastSent() const { return lastSent_; }
     const CCommandQueue& SendQueue() const { return sendQueue_; }
     const CCommandQueue& ReceiveQueue() const { return receiveQueue_; }
+    const ReceivedLineCounts& LineCounts() const { return lineCounts_; }
 
 private:
     void ReadStep();
@@ -85,6 +99,7 @@ private:
     void EnqueueReceived(CCommandEntry entry);
     void EnqueueConnectionError();
     void ReportDroppedLines();
+    void ClearReceiveQueue();
     void ApplyLineSettings();
     long WriteText(const std::string& text);
     void Log(const std::string& text);
@@ -118,6 +133,7 @@ private:
     Transport* remoteTransport_ = nullptr;
     std::string lastOpenError_;
     CLogSink* logSink_ = nullptr;
+    ReceivedLineCounts lineCounts_;
 };
 
 }  // namespace korva
