@@ -1,5 +1,7 @@
 // The simulated head's misbehaviour on request: the options read, a flood at its rate that
-// stops, noise that never makes a line and silences the answers, and a numbered error history.
+// stops, noise that never makes a line and silences the answers, and a numbered error history;
+// for a long hostile run, garbage between answered lines, over-long lines, storms of refusals
+// and a line pulled again and again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,6 +104,121 @@ TEST(MisbehaviourOptions, HistoryLinesAreNumberedAndCycleThroughTheFaults) {
     EXPECT_EQ(lines[45], "EO45 DI0000 TE0000 NL0000 HS0000 RT0200");
     EXPECT_EQ(lines[46], "EO46 DI0001 TE0000 NL0000 HS0000 RT0000");
     EXPECT_EQ(lines[47], "EO47 DI0000 TE0001 NL0000 HS0000 RT0000");
+}
+
+TEST(MisbehaviourOptions, HostileRunOptionsAreReadAndBadValuesRefused) {
+    const HeadOptions o =
+        Parsed({"--garbage", "50", "--long-line", "1048576", "--long-line-after", "90",
+                "--long-line-every", "600", "--err-storm", "40", "--err-storm-every", "45",
+                "--hangup-every", "60", "--return-after", "5"});
+    EXPECT_EQ(o.garbagePerSecond, 50);
+    EXPECT_EQ(o.longLineBytes, 1048576);
+    EXPECT_EQ(o.longLineAfter, 90);
+    EXPECT_EQ(o.longLineEvery, 600);
+    EXPECT_EQ(o.errStormLines, 40);
+    EXPECT_EQ(o.errStormEvery, 45);
+    EXPECT_EQ(o.hangupEvery, 60);
+
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--garbage", "0"},
+                                                {"--garbage", "x"},
+                                                {"--long-line", "0"},
+                                                {"--long-line", "-5"},
+                                                {"--long-line-every", "0"},
+                                                {"--err-storm", "0"},
+                                                {"--err-storm-every", "0"},
+                                                {"--hangup-every", "60"},  // no --return-after
+                                                {"--hangup-every", "60", "--return-after", "60"},
+                                                {"--hangup-every", "0", "--return-after", "0"}}) {
+        HeadOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseHeadOptions(bad, options, error)) << bad[0] << " " << bad[1];
+        EXPECT_FALSE(error.empty());
+    }
+    const std::string help = HeadHelpText();
+    for (const char* option :
+         {"--garbage N", "--long-line BYTES", "--long-line-after", "--long-line-every",
+          "--err-storm N", "--err-storm-every", "--hangup-every S"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(MisbehaviourOptions, GarbageComesAtItsRateWhileTheHeadKeepsAnswering) {
+    HeadSimulator head(Parsed({"--garbage", "100", "--flood", "2"}), At(0));
+    std::string garbage;
+    for (double t = 0.05; t <= 10; t += 0.05) {
+        garbage += head.Garbage(At(t));
+        EXPECT_FALSE(head.OnLine("?LEV", At(t)).empty()) << t;
+    }
+    garbage += head.Garbage(At(10));
+    EXPECT_EQ(garbage.size(), 1000u);
+    EXPECT_EQ(garbage.find('\r'), std::string::npos);
+    EXPECT_EQ(CountFlood(head.Poll(At(10))), 21);
+    // Without the option there is none.
+    HeadSimulator quiet(Parsed({}), At(0));
+    EXPECT_TRUE(quiet.Garbage(At(10)).empty());
+}
+
+TEST(MisbehaviourOptions, LongLinesComeWhenDueAndOncePerOccasion) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<double, long>> due;  // moment, length due then
+    };
+    const Case cases[] = {
+        {{"--long-line", "1000"}, {{59.9, 0}, {60, 1000}, {61, 0}, {6000, 0}}},
+        {{"--long-line", "7", "--long-line-after", "5", "--long-line-every", "10"},
+         {{4, 0}, {5, 7}, {14.9, 0}, {15, 7}, {15.1, 0}, {47, 7}, {50, 0}, {55, 7}}},
+        {{}, {{0, 0}, {1e6, 0}}},
+    };
+    for (const Case& c : cases) {
+        HeadSimulator head(Parsed(c.args), At(0));
+        for (const auto& [when, length] : c.due)
+            EXPECT_EQ(head.LongLineDue(At(when)), length) << when;
+    }
+}
+
+TEST(MisbehaviourOptions, ErrStormsComeInBurstsAtTheirPeriod) {
+    HeadSimulator head(Parsed({"--err-storm", "3", "--err-storm-every", "10"}), At(0));
+    auto storms = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> errs;
+        for (const std::string& line : lines)
+            if (line.rfind("ERR", 0) == 0) errs.push_back(line);
+        return errs;
+    };
+    EXPECT_TRUE(storms(head.Poll(At(9.9))).empty());
+    EXPECT_EQ(storms(head.Poll(At(10))),
+              (std::vector<std::string>{"ERR STORM 1", "ERR STORM 2", "ERR STORM 3"}));
+    EXPECT_TRUE(storms(head.Poll(At(19.9))).empty());
+    EXPECT_EQ(storms(head.Poll(At(20.5))).size(), 3u);
+    // Answers go on between storms.
+    EXPECT_EQ(head.OnLine("?LEV", At(21)).at(0).rfind("?LEV L", 0), 0u);
+}
+
+TEST(MisbehaviourOptions, RepeatedPullsFollowTheirSchedule) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<double, bool>> pulled;  // moment, line pulled then
+    };
+    const Case cases[] = {
+        {{"--hangup-every", "60", "--return-after", "5"},
+         {{0, false},
+          {59.9, false},
+          {60, true},
+          {64.9, true},
+          {65, false},
+          {119.9, false},
+          {120, true},
+          {124, true},
+          {125.1, false},
+          {1800, true}}},
+        {{"--hangup-every", "60", "--return-after", "5", "--hangup-after", "10"},
+         {{9, false}, {10, true}, {15.1, false}, {70, true}, {76, false}}},
+        // The single pull of --hangup-after is the loop's own; no schedule.
+        {{"--hangup-after", "10", "--return-after", "5"}, {{10, false}, {12, false}}},
+    };
+    for (const Case& c : cases) {
+        HeadSimulator head(Parsed(c.args), At(0));
+        for (const auto& [when, pulled] : c.pulled)
+            EXPECT_EQ(head.LineUnplugged(when), pulled) << c.args[0] << " at " << when;
+    }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ void HeadLoop::Unplug(double elapsed) {
     line_.Close();
     if (link_ != nullptr) link_->Remove();
     peerPresent_ = false;
-    output_.clear();
+    DropOutput("line pulled");
     unplugged_ = true;
     pulledOnce_ = true;
     unpluggedAt_ = elapsed;
@@ -135,18 +135,52 @@ void HeadLoop::WriteOut() {
 void HeadLoop::Hangup() {
     if (peerPresent_) log_.Write("--", "line closed by the other side");
     peerPresent_ = false;
-    output_.clear();
+    DropOutput("line closed");
     line_.Flush();
+}
+
+void HeadLoop::DropOutput(const char* why) {
+    // Every line put into the output ends with a carriage return; a line half written still has
+    // its own waiting, so counting them counts the lines that never arrive whole.
+    const auto lines = std::count(output_.begin(), output_.end(), '\r');
+    if (lines > 0)
+        log_.Write("--", std::string(why) + ": " + std::to_string(lines) + " unsent lines dropped");
+    output_.clear();
+    output_.shrink_to_fit();
+}
+
+void HeadLoop::FollowPullSchedule(double elapsed) {
+    const bool pulled = simulator_.LineUnplugged(elapsed);
+    if (pulled && !unplugged_) {
+        Unplug(elapsed);
+    } else if (!pulled && unplugged_) {
+        Replug();
+    }
+}
+
+void HeadLoop::AddHostileBytes(const Moment& now) {
+    const std::string garbage = simulator_.Garbage(now);
+    if (peerPresent_) output_ += garbage;
+    const long longLine = simulator_.LongLineDue(now);
+    if (longLine > 0 && peerPresent_) {
+        log_.Write("--", "long line of " + std::to_string(longLine) + " bytes");
+        output_.append(static_cast<size_t>(longLine), 'L');
+        output_ += '\r';
+    }
 }
 
 void HeadLoop::Run(const std::atomic<bool>& stop) {
     char buffer[512];
     while (!stop.load()) {
         const double elapsed = Now().elapsed;
-        if (!pulledOnce_ && options_.hangupAfter >= 0 && elapsed >= options_.hangupAfter)
+        if (options_.hangupEvery > 0) {
+            FollowPullSchedule(elapsed);
+        } else if (!pulledOnce_ && options_.hangupAfter >= 0 && elapsed >= options_.hangupAfter) {
             Unplug(elapsed);
+        }
         if (unplugged_) {
-            if (options_.returnAfter >= 0 && elapsed >= unpluggedAt_ + options_.returnAfter)
+            if (options_.hangupEvery <= 0 && options_.returnAfter >= 0 &&
+                elapsed >= unpluggedAt_ + options_.returnAfter)
                 Replug();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
@@ -200,6 +234,7 @@ void HeadLoop::Run(const std::atomic<bool>& stop) {
             noiseLogged_ = true;
             output_ += noise;
         }
+        AddHostileBytes(now);
         if (peerPresent_) WriteOut();
     }
 }

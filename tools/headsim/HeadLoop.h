@@ -51,6 +51,12 @@ private:
     // The line disappears (--hangup-after) and, if asked, comes back (--return-after).
     void Unplug(double elapsed);
     void Replug();
+    // Lines still waiting in the output when the line goes: logged, as they never reach anyone.
+    void DropOutput(const char* why);
+    // --hangup-every: pulls and returns the line on the simulator's schedule.
+    void FollowPullSchedule(double elapsed);
+    // --garbage and --long-line: raw bytes put between the lines.
+    void AddHostileBytes(const Moment& now);
 
     const HeadOptions& options_;
     PseudoTerminal& line_;

@@ -177,6 +177,25 @@ bool ParseHeadOptions(const std::vector<std::string>& args, HeadOptions& o, std:
             if (!ReadInt(v, -255, 255, a == "--gain-x" ? o.gainX : o.gainY)) return bad();
         } else if (a == "--line-rate") {
             if (!seconds(o.lineRate, 10)) return false;
+        } else if (a == "--garbage") {
+            if (!seconds(o.garbagePerSecond, 1)) return false;
+            if (o.garbagePerSecond > 100000) return bad();
+        } else if (a == "--long-line") {
+            if (!value(v)) return false;
+            int bytes = 0;
+            if (!ReadInt(v, 1, 64L << 20, bytes)) return bad();
+            o.longLineBytes = bytes;
+        } else if (a == "--long-line-after") {
+            if (!seconds(o.longLineAfter, 0)) return false;
+        } else if (a == "--long-line-every") {
+            if (!seconds(o.longLineEvery, 1)) return false;
+        } else if (a == "--err-storm") {
+            if (!value(v)) return false;
+            if (!ReadInt(v, 1, 100000, o.errStormLines)) return bad();
+        } else if (a == "--err-storm-every") {
+            if (!seconds(o.errStormEvery, 0.1)) return false;
+        } else if (a == "--hangup-every") {
+            if (!seconds(o.hangupEvery, 0.5)) return false;
         } else if (a == "--history") {
             if (!value(v)) return false;
             if (!ReadInt(v, 0, 100000, o.historyLines)) return bad();
@@ -184,6 +203,11 @@ bool ParseHeadOptions(const std::vector<std::string>& args, HeadOptions& o, std:
             error = "unknown option '" + a + "' (try --help)";
             return false;
         }
+    }
+    // A repeated pull needs the line back before the next one.
+    if (o.hangupEvery > 0 && (o.returnAfter < 0 || o.returnAfter >= o.hangupEvery)) {
+        error = "--hangup-every needs --return-after shorter than its period";
+        return false;
     }
     // "--silent-for M" alone means silent for the first M seconds.
     if (o.silentFor >= 0 && o.silentAfter < 0) o.silentAfter = 0;
@@ -271,6 +295,23 @@ A head that misbehaves
                            9600 baud with 8 data bits, no parity, 1 stop bit); lines wait their
                            turn and are logged (TX) when they go on the line. Default: as fast
                            as the pseudo-terminal takes them
+  --hangup-every S         pull the line every S seconds (the first pull at --hangup-after if
+                           given, else after S), each time back after --return-after, which
+                           must be shorter than S; the head keeps its state across pulls
+  --garbage N              N bytes a second of random noise (every value but carriage return)
+                           between the lines, while the head goes on answering; a panel sees
+                           the noise at the start of the next line
+  --long-line BYTES        once, BYTES bytes of text ("L" repeated) without a carriage return,
+                           then the carriage return that ends them: a line far beyond any
+                           sane length, sent unpaced and logged as "-- long line of N bytes"
+                           (not as TX). 1048576 is 1 MiB
+  --long-line-after S      when the long line goes (default 60 s after start)
+  --long-line-every S      send it again every S seconds
+  --err-storm N            every --err-storm-every seconds (default 30, the first after that
+                           long) N unasked refusals in a row, numbered within the storm:
+                             ERR STORM 1
+                             ERR STORM 2   ...
+  --err-storm-every S      the period of --err-storm
   --history N              the "/EO D" answer begins with N made-up error outputs, numbered:
                              EO1 DI0001 TE0000 NL0000 HS0000 RT0000
                              EO2 DI0000 TE0001 NL0000 HS0000 RT0000   ...

@@ -57,6 +57,14 @@ struct HeadOptions {
     double returnAfter = -1;    // seconds after the hangup they come back; -1: never
     int historyLines = 0;       // made-up error outputs in the "/EO D" answer
     double lineRate = 0;        // bytes a second the head's output is paced to; 0: unpaced
+    // Hostile traffic mixed with normal answers (the head keeps answering throughout).
+    double garbagePerSecond = 0;  // bytes a second between lines, never a carriage return
+    long longLineBytes = 0;       // size of a line far beyond any limit; 0: none
+    double longLineAfter = 60;    // seconds after start of the first long line
+    double longLineEvery = -1;    // seconds between long lines; -1: only one
+    int errStormLines = 0;        // "ERR" lines in each storm; 0: no storms
+    double errStormEvery = 30;    // seconds between storms (the first after that long, too)
+    double hangupEvery = -1;      // seconds between pulls of the line; -1: --hangup-after only
     // Projection gains at start, device units (-255 .. 255); negative mirrors the axis.
     int gainX = 255;
     int gainY = 255;

@@ -1,6 +1,7 @@
 #include "tools/headsim/HeadSimulator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -108,13 +109,51 @@ std::string HeadSimulator::Noise(const Moment& now) {
     if (!IsNoisy(now.elapsed)) return {};
     const auto due = static_cast<long long>((now.elapsed - options_.noiseAfter) * kBytesPerSecond);
     std::string bytes;
-    for (; noiseBytesSent_ < due && bytes.size() < 4096; ++noiseBytesSent_) {
-        noiseState_ = noiseState_ * 1103515245u + 12345u;
-        auto byte = static_cast<char>((noiseState_ >> 16) & 0xFF);
-        if (byte == '\r') byte = '#';
-        bytes += byte;
-    }
+    for (; noiseBytesSent_ < due && bytes.size() < 4096; ++noiseBytesSent_) bytes += NoiseByte();
     return bytes;
+}
+
+char HeadSimulator::NoiseByte() {
+    noiseState_ = noiseState_ * 1103515245u + 12345u;
+    auto byte = static_cast<char>((noiseState_ >> 16) & 0xFF);
+    return byte == '\r' ? '#' : byte;
+}
+
+std::string HeadSimulator::Garbage(const Moment& now) {
+    if (options_.garbagePerSecond <= 0) return {};
+    const auto due = static_cast<long long>(now.elapsed * options_.garbagePerSecond);
+    std::string bytes;
+    for (; garbageBytesSent_ < due && bytes.size() < 4096; ++garbageBytesSent_)
+        bytes += NoiseByte();
+    return bytes;
+}
+
+long HeadSimulator::LongLineDue(const Moment& now) {
+    if (options_.longLineBytes <= 0 || now.elapsed < options_.longLineAfter) return 0;
+    int due = 1;
+    if (options_.longLineEvery > 0)
+        due += static_cast<int>((now.elapsed - options_.longLineAfter) / options_.longLineEvery);
+    if (longLinesSent_ >= due) return 0;
+    // Occasions missed while nobody listened are not made up: one line now.
+    longLinesSent_ = due;
+    return options_.longLineBytes;
+}
+
+bool HeadSimulator::LineUnplugged(double elapsed) const {
+    if (options_.hangupEvery <= 0) return false;
+    const double first = options_.hangupAfter >= 0 ? options_.hangupAfter : options_.hangupEvery;
+    if (elapsed < first) return false;
+    const double sincePull = std::fmod(elapsed - first, options_.hangupEvery);
+    return sincePull < options_.returnAfter;
+}
+
+void HeadSimulator::ErrStorm(double elapsed, std::vector<std::string>& out) {
+    if (options_.errStormLines <= 0) return;
+    const auto due = static_cast<int>(elapsed / options_.errStormEvery);
+    if (stormsSent_ >= due) return;
+    stormsSent_ = due;
+    for (int k = 1; k <= options_.errStormLines; ++k)
+        out.push_back("ERR STORM " + std::to_string(k));
 }
 
 void HeadSimulator::Flood(double elapsed, std::vector<std::string>& out) {
@@ -372,6 +411,7 @@ std::vector<std::string> HeadSimulator::Poll(const Moment& now) {
         out.push_back(TimeLine(HeadClock(now)));
     }
     Flood(now.elapsed, out);
+    ErrStorm(now.elapsed, out);
     // A silent head goes on living; only nothing reaches the line. A noisy one sends noise.
     if (IsSilent(now.elapsed) || IsNoisy(now.elapsed)) out.clear();
     return out;

@@ -33,6 +33,12 @@ public:
     bool IsNoisy(double elapsed) const;
     // The noise bytes due by now (never a carriage return, so never a line); empty unless noisy.
     std::string Noise(const Moment& now);
+    // --garbage: the noise bytes due by now, sent between lines while the head answers as usual.
+    std::string Garbage(const Moment& now);
+    // --long-line: its length when one is due by now (once per occasion), else 0.
+    long LongLineDue(const Moment& now);
+    // --hangup-every: whether the line is pulled at this moment of the schedule.
+    bool LineUnplugged(double elapsed) const;
     const HeadState& State() const { return state_; }
     long long HeadClock(const Moment& now) const { return now.civil + state_.clockOffset; }
 
@@ -47,6 +53,8 @@ private:
     void FireDueTimers(long long headClock, std::vector<std::string>& out);
     void SetClock(long long headClock, const Moment& now);
     void Flood(double elapsed, std::vector<std::string>& out);
+    void ErrStorm(double elapsed, std::vector<std::string>& out);
+    char NoiseByte();
 
     HeadOptions options_;
     HeadState state_;
@@ -59,6 +67,9 @@ private:
     long long floodLinesSent_ = 0;
     long long noiseBytesSent_ = 0;
     unsigned noiseState_ = 12345;
+    long long garbageBytesSent_ = 0;
+    int longLinesSent_ = 0;
+    int stormsSent_ = 0;
 };
 
 }  // namespace korva::headsim
