@@ -2,21 +2,33 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <cstdio>
 
 #include "app/MainDlg.h"
+#include "app/MessagesDlg.h"
 
 namespace korva {
 
-void CControlApp::Prepare(QApplication& app) {
+void CControlApp::Prepare(QCoreApplication& app) {
     app.setOrganizationName(QLatin1String(kOrganisation));
     app.setApplicationName(QLatin1String(kApplicationName));
+    app.setApplicationVersion(QLatin1String(kVersion));
     // The exit sequence hides the window while it says goodbye to the head; hiding it must not
     // end the program before that.
-    app.setQuitOnLastWindowClosed(false);
+    if (auto* gui = qobject_cast<QApplication*>(&app)) gui->setQuitOnLastWindowClosed(false);
 }
 
 int CControlApp::Run() {
     CMainDlg dialog;
+    if (!options_.logFile.isEmpty()) {
+        QString reason;
+        if (!dialog.Messages()->AppendToFile(options_.logFile, &reason)) {
+            std::fprintf(stderr, "korva-control: cannot append to the log file '%s': %s\n",
+                         qPrintable(options_.logFile), qPrintable(reason));
+            return 1;
+        }
+    }
+    if (!options_.port.isEmpty()) dialog.UsePortForThisRun(options_.port);
     dialog.Initialise();
     // Not exec(): a dialog run by exec() ends its loop as soon as it is hidden, and the exit
     // sequence hides it first and ends it only when the head has answered.

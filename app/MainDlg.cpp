@@ -84,7 +84,7 @@ void CMainDlg::Initialise() {
     ShowPage("Startlogo");
     DoLayout();
 
-    const QString stored = ReadPortName();
+    const QString stored = portForThisRun_.isEmpty() ? ReadPortName() : portForThisRun_;
     portBox_->setCurrentIndex(-1);
     portBox_->setEditText(stored);
     sequence_.SetPortName(PortFromQt(stored));
@@ -297,6 +297,8 @@ void CMainDlg::OnStatusTexts() {
 }
 
 void CMainDlg::OnPortChoice() {
+    // The operator's own choice is stored, even of the port given for this run.
+    portForThisRun_.clear();
     // Choosing "Remote" asks for the relay's addresses again; reopening a lost line does not.
     if (portBox_->currentText() == QLatin1String("Remote")) remote_->AskOnNextOpen();
     sequence_.OnPortChoice(PortFromQt(portBox_->currentText()));
@@ -366,6 +368,7 @@ void CMainDlg::ShowPage(const std::string& name) {
 }
 
 void CMainDlg::StorePortName(const std::string& name) {
+    if (!portForThisRun_.isEmpty() && PortToQt(name) == portForThisRun_) return;
     WritePortName(PortToQt(name));
 }
 

@@ -40,6 +40,9 @@ public:
     // attempt. Separate from construction so that a caller can plug in a terminal page first
     // (one from the page table takes precedence).
     void Initialise();
+    // Before Initialise: connect to `name` instead of the stored port, and leave the stored port
+    // as it is until the operator chooses one.
+    void UsePortForThisRun(const QString& name) { portForThisRun_ = name; }
     void SetTerminal(TerminalSeam* terminal) { terminal_ = terminal; }
 
     // Notification commands from requests, pages and the remote link.
@@ -134,6 +137,7 @@ private:
     CRemoteTransport* remote_ = nullptr;  // the line behind the port name "Remote"
 
     CMessagesDlg* messages_ = nullptr;
+    QString portForThisRun_;
     CErrorHistoryDlg* history_ = nullptr;
     CAboutDlg* about_ = nullptr;
 };

@@ -1,13 +1,18 @@
 #include "app/MessagesDlg.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSaveFile>
 #include <algorithm>
 
 #include "app/LogStamp.h"
+#include "platform/Ask.h"
 #include "platform/Clock.h"
 #include "platform/DeviceText.h"
 
@@ -45,6 +50,14 @@ CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
     list_->setUniformItemSizes(true);
     list_->setGeometry(14, 22, 392, 230);
 
+    save_ = new QPushButton(QStringLiteral("Save…"), this);
+    save_->setObjectName(QStringLiteral("save"));
+    save_->setGeometry(6, 268, 72, 24);
+
+    copy_ = new QPushButton(QStringLiteral("Copy"), this);
+    copy_->setObjectName(QStringLiteral("copy"));
+    copy_->setGeometry(338, 268, 76, 24);
+
     clear_ = new QPushButton(QStringLiteral("ClearList"), this);
     Tag(clear_, 1008);
     clear_->setGeometry(84, 268, 80, 24);
@@ -58,6 +71,8 @@ CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
     Tag(stopBox_, 1009);
     stopBox_->setGeometry(262, 270, 70, 20);
 
+    connect(save_, &QPushButton::clicked, this, &CMessagesDlg::OnSave);
+    connect(copy_, &QPushButton::clicked, this, &CMessagesDlg::OnCopy);
     connect(clear_, &QPushButton::clicked, list_, &QListWidget::clear);
     // A modeless dialog only hides; the lines stay and go on being written.
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
@@ -68,6 +83,8 @@ CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
     AddAnchor(close_, {50, 100}, kSameAnchor);
     AddAnchor(clear_, {50, 100}, kSameAnchor);
     AddAnchor(stopBox_, {50, 100}, kSameAnchor);
+    AddAnchor(save_, {0, 100}, kSameAnchor);
+    AddAnchor(copy_, {100, 100}, kSameAnchor);
 }
 
 void CMessagesDlg::AddAnchor(QWidget* control, AnchorPoint topLeft, AnchorPoint bottomRight) {
@@ -89,10 +106,21 @@ void CMessagesDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CMessagesDlg::Append(const std::string& text) {
+    const std::string line = FormatLogStamp(LocalNow()) + text;
+    const QString shown = ToDisplayText(line);
+    if (appendFile_.isOpen()) {
+        const QByteArray bytes = shown.toUtf8() + '\n';
+        // Flushed at once: an unattended run may end by a pulled plug, and the last lines are
+        // the ones that explain it.
+        if (appendFile_.write(bytes) != bytes.size() || !appendFile_.flush()) {
+            const QString reason = appendFile_.errorString();
+            appendFile_.close();
+            Append("Log file: writing failed, no more lines go there: " + ToDeviceText(reason));
+        }
+    }
     if (stop_) return;  // dropped, not kept for later
     while (list_->count() >= kMaxLines) delete list_->takeItem(0);
-    const std::string line = FormatLogStamp(LocalNow()) + text;
-    auto* item = new QListWidgetItem(ToDisplayText(line));
+    auto* item = new QListWidgetItem(shown);
     item->setData(Qt::UserRole, FromDeviceText(line));
     list_->addItem(item);
     list_->setCurrentItem(item);
@@ -110,6 +138,46 @@ QStringList CMessagesDlg::Lines() const {
     lines.reserve(list_->count());
     for (int i = 0; i < list_->count(); ++i) lines << list_->item(i)->data(Qt::UserRole).toString();
     return lines;
+}
+
+QString CMessagesDlg::ShownText() const {
+    QString text;
+    for (int i = 0; i < list_->count(); ++i) text += list_->item(i)->text() + QLatin1Char('\n');
+    return text;
+}
+
+bool CMessagesDlg::AppendToFile(const QString& path, QString* error) {
+    appendFile_.close();
+    appendFile_.setFileName(path);
+    if (appendFile_.open(QIODevice::WriteOnly | QIODevice::Append)) return true;
+    if (error) *error = appendFile_.errorString();
+    return false;
+}
+
+void CMessagesDlg::OnSave() {
+    const QString path = chooseSaveFile_ ? chooseSaveFile_(this)
+                                         : QFileDialog::getSaveFileName(
+                                               this, QStringLiteral("Save Messages"),
+                                               QStringLiteral("korva-messages.txt"),
+                                               QStringLiteral("Text files (*.txt);;All files (*)"));
+    if (path.isEmpty()) return;
+    // Written beside the target and renamed over it at the end, so a failed save never leaves
+    // half a file where a good one was.
+    QSaveFile file(path);
+    const QByteArray bytes = ShownText().toUtf8();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return;
+    AskRequest request;
+    request.parent = this;
+    request.caption = QStringLiteral("Messages");
+    request.text = QStringLiteral("The messages could not be saved to \"%1\": %2")
+                       .arg(path, file.errorString());
+    request.icon = AskIcon::Error;
+    Ask(request);
+}
+
+void CMessagesDlg::OnCopy() {
+    QGuiApplication::clipboard()->setText(ShownText());
 }
 
 }  // namespace korva

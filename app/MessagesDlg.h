@@ -1,10 +1,13 @@
 #pragma once
 // The Messages log: the program's diagnostic window, a list of time-stamped lines written by the
 // link and the main window. Keeps at most 101 lines, drops them while Stop is ticked, and keeps
-// its controls anchored to the edges when resized.
+// its controls anchored to the edges when resized. The lines can be saved to a file or copied,
+// and an unattended run can have every line appended to a file as it is written.
 
 #include <QDialog>
+#include <QFile>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +35,23 @@ public:
 
     // The stored lines, oldest first, exactly as appended after their time stamps.
     QStringList Lines() const;
+    // The stored lines as the list shows them (control characters as escapes), one per line,
+    // each ended by a newline: what Save… writes and Copy puts on the clipboard.
+    QString ShownText() const;
     bool IsStopped() const { return stop_; }
+
+    // From now on every appended line, as shown, also goes to the end of `path` (created if
+    // missing), Stop or not: a record of an unattended run must not have holes. False, with
+    // the reason in `error`, when the file cannot be opened for appending.
+    bool AppendToFile(const QString& path, QString* error);
+
+    // Asks for the file Save… writes; an empty answer cancels. Tests install their own; an
+    // empty function restores the file dialog.
+    using SaveFileChooser = std::function<QString(QWidget* parent)>;
+    void SetSaveFileChooser(SaveFileChooser chooser) { chooseSaveFile_ = std::move(chooser); }
+
+    void OnSave();
+    void OnCopy();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -43,10 +62,14 @@ private:
 
     QGroupBox* group_ = nullptr;
     QListWidget* list_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* copy_ = nullptr;
     QPushButton* clear_ = nullptr;
     QPushButton* close_ = nullptr;
     QCheckBox* stopBox_ = nullptr;
     bool stop_ = false;
+    SaveFileChooser chooseSaveFile_;
+    QFile appendFile_;
     std::vector<std::pair<QWidget*, AnchorItem>> layout_;
 };
 

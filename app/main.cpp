@@ -1,11 +1,31 @@
-// korva-control: the KORVA Control Deluxe panel. It takes no command line options; the port
-// last chosen is the only setting.
+// korva-control: the KORVA Control Deluxe panel. `korva-control --help` lists its options.
 #include <QApplication>
 
+#include "app/CommandLine.h"
 #include "app/ControlApp.h"
 
+namespace {
+QStringList ArgumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+    using korva::CommandLine;
+    // --help, --version and a bad option are answered without a window system, so they work on
+    // a machine without a display, such as where the package is installed.
+    const CommandLine first = korva::ParseCommandLine(ArgumentsOf(argc, argv));
+    if (first.action != CommandLine::Action::Run && !first.toolkitOptions) {
+        QCoreApplication core(argc, argv);
+        korva::CControlApp::Prepare(core);
+        return korva::Answer(korva::ParseCommandLine(core.arguments()));
+    }
     QApplication app(argc, argv);
     korva::CControlApp::Prepare(app);
-    return korva::CControlApp().Run();
+    // The application object has taken the toolkit's own options (-platform, -style, ...).
+    const CommandLine line = korva::ParseCommandLine(app.arguments());
+    if (line.action != CommandLine::Action::Run) return korva::Answer(line);
+    return korva::CControlApp(line.options).Run();
 }

@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/MessagesDlg.h"
+#include "platform/Ask.h"
 #include "platform/Clock.h"
 
 namespace korva {
@@ -17,7 +23,15 @@ protected:
     void SetUp() override {
         SetLocalClock([this] { return now; });
     }
-    void TearDown() override { SetLocalClock(nullptr); }
+    void TearDown() override {
+        SetLocalClock(nullptr);
+        SetAskHandler(nullptr);
+    }
+
+    static QString Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 
     template <typename T>
     T* Control(const char* id) {
@@ -87,9 +101,12 @@ TEST_F(MessagesDlgTest, ControlsFollowTheirAnchorsOnResize) {
     auto* close = Control<QPushButton>("1");
     auto* clear = Control<QPushButton>("1008");
     auto* stop = Control<QCheckBox>("1009");
+    auto* save = Control<QPushButton>("save");
+    auto* copy = Control<QPushButton>("copy");
     const QSize start = dlg.size();
     const QRect listAt = list->geometry(), groupAt = group->geometry();
     const QRect closeAt = close->geometry(), clearAt = clear->geometry(), stopAt = stop->geometry();
+    const QRect saveAt = save->geometry(), copyAt = copy->geometry();
 
     dlg.resize(start + QSize(200, 100));
     QCoreApplication::processEvents();
@@ -101,6 +118,17 @@ TEST_F(MessagesDlgTest, ControlsFollowTheirAnchorsOnResize) {
          {std::pair<QWidget*, QRect>{close, closeAt}, {clear, clearAt}, {stop, stopAt}}) {
         EXPECT_EQ(widget->geometry(), at.translated(100, 100))
             << widget->objectName().toStdString();
+    }
+    // Save… keeps to the bottom-left corner, Copy to the bottom-right.
+    EXPECT_EQ(save->geometry(), saveAt.translated(0, 100));
+    EXPECT_EQ(copy->geometry(), copyAt.translated(200, 100));
+    // Nothing on the button row overlaps.
+    const std::vector<QWidget*> row{save, clear, close, stop, copy};
+    for (std::size_t a = 0; a < row.size(); ++a) {
+        for (std::size_t b = a + 1; b < row.size(); ++b) {
+            EXPECT_FALSE(row[a]->geometry().intersects(row[b]->geometry()))
+                << row[a]->objectName().toStdString() << " " << row[b]->objectName().toStdString();
+        }
     }
 
     // Shrunk to almost nothing (as when minimised) and back: everything where it was.
@@ -128,6 +156,87 @@ TEST_F(MessagesDlgTest, IsALogSinkAndShowsBytesHarmlessly) {
     EXPECT_EQ(Control<QListWidget>("1006")->item(0)->text(),
               "2007-08-08,09:05:01, " + high + "\\t\\x01\\x7F\\n\\x00");
     EXPECT_EQ(dlg.windowTitle(), "Messages");
+}
+
+TEST_F(MessagesDlgTest, SaveAndCopyGiveTheLinesAsShown) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("saved.txt");
+    dlg.show();
+    dlg.Append("Send:?STAT\r");
+    now = {2007, 8, 8, 9, 5, 2};
+    dlg.Append(
+        "24\xB0"
+        "C");
+    const QString expected = QString("2007-08-08,09:05:01, Send:?STAT\\r\n") +
+                             "2007-08-08,09:05:02, 24" + QChar(0xB0) + "C\n";
+
+    int asked = 0;
+    dlg.SetSaveFileChooser([&](QWidget*) {
+        ++asked;
+        return path;
+    });
+    QTest::mouseClick(Control<QPushButton>("save"), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Read(path), expected);
+
+    QTest::mouseClick(Control<QPushButton>("copy"), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+    // Saving again replaces the file; the list is not emptied by either.
+    dlg.Append("third");
+    QTest::mouseClick(Control<QPushButton>("save"), Qt::LeftButton);
+    EXPECT_EQ(Read(path), expected + "2007-08-08,09:05:02, third\n");
+    EXPECT_EQ(dlg.Lines().size(), 3);
+}
+
+TEST_F(MessagesDlgTest, SaveCancelledWritesNothingAndAFailedSaveSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    dlg.Append("line");
+    std::vector<AskRequest> asked;
+    SetAskHandler([&](const AskRequest& request) {
+        asked.push_back(request);
+        return AskAnswer::Ok;
+    });
+
+    dlg.SetSaveFileChooser([](QWidget*) { return QString(); });
+    dlg.OnSave();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    const QString missing = dir.filePath("no-such-folder/saved.txt");
+    dlg.SetSaveFileChooser([&](QWidget*) { return missing; });
+    dlg.OnSave();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].icon, AskIcon::Error);
+    EXPECT_TRUE(asked[0].text.contains(missing)) << asked[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(MessagesDlgTest, AppendsEveryLineToTheFileAfterWhatItHeldStopOrNot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("run.log");
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier\n");
+    }
+    QString reason;
+    ASSERT_TRUE(dlg.AppendToFile(path, &reason)) << reason.toStdString();
+    dlg.show();
+    dlg.Append("one\r");
+    // Read while the dialog still holds the file open: each line is there at once.
+    EXPECT_EQ(Read(path), "earlier\n2007-08-08,09:05:01, one\\r\n");
+    QTest::mouseClick(Control<QCheckBox>("1009"), Qt::LeftButton);
+    dlg.Append("while stopped");
+    EXPECT_EQ(Read(path),
+              "earlier\n2007-08-08,09:05:01, one\\r\n"
+              "2007-08-08,09:05:01, while stopped\n");
+    EXPECT_EQ(dlg.Lines().size(), 1);
+
+    EXPECT_FALSE(dlg.AppendToFile(dir.filePath("no-such-folder/run.log"), &reason));
+    EXPECT_FALSE(reason.isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/ControlApp.h"
+
+namespace korva {
+
+namespace {
+// Options the toolkit's application object takes off the command line itself.
+bool IsToolkitOption(const QString& name) {
+    static const QStringList kNames{QStringLiteral("platform"),
+                                    QStringLiteral("platformpluginpath"),
+                                    QStringLiteral("platformtheme"),
+                                    QStringLiteral("plugin"),
+                                    QStringLiteral("qwindowgeometry"),
+                                    QStringLiteral("qwindowicon"),
+                                    QStringLiteral("qwindowtitle"),
+                                    QStringLiteral("reverse"),
+                                    QStringLiteral("session"),
+                                    QStringLiteral("display"),
+                                    QStringLiteral("geometry"),
+                                    QStringLiteral("style"),
+                                    QStringLiteral("stylesheet"),
+                                    QStringLiteral("widgetcount"),
+                                    QStringLiteral("nograb"),
+                                    QStringLiteral("dograb"),
+                                    QStringLiteral("sync"),
+                                    QStringLiteral("name"),
+                                    QStringLiteral("title"),
+                                    QStringLiteral("qmljsdebugger")};
+    return kNames.contains(name);
+}
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    // "-platform offscreen" is one option, as the toolkit reads it, not eight letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("Control panel for the KORVA laser projection head on a serial line."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Use the serial port NAME (COM1 ... COM8, a device such as /dev/ttyUSB0, "
+                       "or Remote) for this run, without storing it as the port to use next "
+                       "time."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption log(
+        QStringLiteral("log"),
+        QStringLiteral("Append every line of the Messages log to FILE as it is written, with "
+                       "its time stamp."),
+        QStringLiteral("FILE"));
+    parser.addOption(port);
+    parser.addOption(log);
+
+    CommandLine line;
+    if (!parser.parse(arguments)) {
+        line.action = CommandLine::Action::Error;
+        line.text = parser.errorText();
+        const QStringList unknown = parser.unknownOptionNames();
+        line.toolkitOptions =
+            !unknown.isEmpty() && std::all_of(unknown.begin(), unknown.end(), IsToolkitOption);
+        return line;
+    }
+    if (parser.isSet(help)) {
+        line.action = CommandLine::Action::Help;
+        line.text = parser.helpText();
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.action = CommandLine::Action::Version;
+        line.text = QStringLiteral("%1 %2\n").arg(QLatin1String(CControlApp::kApplicationName),
+                                                  QLatin1String(CControlApp::kVersion));
+        return line;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        line.action = CommandLine::Action::Error;
+        line.text =
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+        return line;
+    }
+    line.options.port = parser.value(port);
+    line.options.logFile = parser.value(log);
+    if (parser.isSet(port) && line.options.port.isEmpty()) {
+        line.action = CommandLine::Action::Error;
+        line.text = QStringLiteral("--port needs a port name.");
+    } else if (parser.isSet(log) && line.options.logFile.isEmpty()) {
+        line.action = CommandLine::Action::Error;
+        line.text = QStringLiteral("--log needs a file name.");
+    }
+    return line;
+}
+
+int Answer(const CommandLine& line) {
+    switch (line.action) {
+        case CommandLine::Action::Help:
+        case CommandLine::Action::Version:
+            std::fputs(qPrintable(line.text), stdout);
+            return 0;
+        case CommandLine::Action::Error:
+            std::fprintf(stderr, "korva-control: %s\nTry 'korva-control --help'.\n",
+                         qPrintable(line.text));
+            return 2;
+        case CommandLine::Action::Run:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace korva

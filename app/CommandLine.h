@@ -1,0 +1,34 @@
+#pragma once
+// korva-control's command line: --help, --version, --port NAME (this run only, not stored) and
+// --log FILE (the Messages log appended to a file as it grows, for unattended runs).
+
+#include <QString>
+#include <QStringList>
+
+namespace korva {
+
+struct StartOptions {
+    QString port;     // empty: the stored port
+    QString logFile;  // empty: the log stays in its window
+};
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    StartOptions options;
+    // For Help and Version the text for stdout; for Error the message for stderr.
+    QString text;
+    // The only fault was the toolkit's own options (-platform, -style, ...), which the
+    // application object takes off the list; parse again once it exists.
+    bool toolkitOptions = false;
+};
+
+// Reads `arguments` (the program's name first). Needs no application object, but the help text
+// names the program only when one exists.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// Prints the help, version or error text of `line` and returns the program's exit status
+// (0 for help and version, 2 for an error).
+int Answer(const CommandLine& line);
+
+}  // namespace korva

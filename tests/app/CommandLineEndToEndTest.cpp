@@ -1,0 +1,134 @@
+// The korva-control program started from its command line, as an installed panel or an
+// unattended run would be: its answers without a display, a port for this run only, and the
+// Messages log appended to a file as it grows.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "tests/support/QtWait.h"
+#include "tests/support/SimulatedHead.h"
+
+namespace korva {
+namespace {
+
+using korva::testing::Eventually;
+using korva::testing::SimulatedHead;
+
+class CommandLineEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    void TearDown() override {
+        if (panel_.state() != QProcess::NotRunning) {
+            panel_.kill();
+            panel_.waitForFinished();
+        }
+    }
+
+    QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
+    QString SettingsFile() const { return Path("config/Lumivex/KORVA Control Deluxe.ini"); }
+    QString StoredPort() const {
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
+        return settings.value("Settings/COM-Port").toString();
+    }
+    // Starts the program with its own settings directory. `display` false: no platform plugin
+    // is named, as on a server without one.
+    void Start(const QStringList& arguments, bool display = true) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", Path("config"));
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        if (display)
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        else
+            env.remove("QT_QPA_PLATFORM");
+        panel_.setProcessEnvironment(env);
+        panel_.start(KORVA_CONTROL_PATH, arguments);
+        ASSERT_TRUE(panel_.waitForStarted());
+    }
+    // Runs the program to its end; false when it does not end by itself.
+    bool RunToEnd(const QStringList& arguments, bool display = true) {
+        Start(arguments, display);
+        return panel_.waitForFinished(30000) && panel_.exitStatus() == QProcess::NormalExit;
+    }
+    QStringList LogLines() const {
+        QFile file(Path("messages.log"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir dir_;
+    QProcess panel_;
+};
+
+TEST_F(CommandLineEndToEnd, AnswersHelpVersionAndMistakesWithoutADisplay) {
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, "KORVA Control Deluxe " KORVA_VERSION "\n", ""},
+        {{"--help"}, 0, "--port <NAME>", ""},
+        {{"--bogus"}, 2, "", "Unknown option 'bogus'"},
+        {{"--port"}, 2, "", "Missing value after '--port'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        ASSERT_TRUE(RunToEnd(c.arguments, false));
+        EXPECT_EQ(panel_.exitCode(), c.status);
+        const QString out = QString::fromLocal8Bit(panel_.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(panel_.readAllStandardError());
+        EXPECT_TRUE(out.contains(QLatin1String(c.out))) << out.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.err))) << err.toStdString();
+    }
+}
+
+TEST_F(CommandLineEndToEnd, RunsOnThePortGivenWithoutStoringItAndAppendsTheLog) {
+    {
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
+        settings.setValue("Settings/COM-Port", "COM7");
+    }
+    QFile earlier(Path("messages.log"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("a line of an earlier run\n");
+    earlier.close();
+
+    SimulatedHead head(dir_.path().toStdString());
+    ASSERT_TRUE(head.Started());
+    Start({"--port", QString::fromStdString(head.Link()), "--log", Path("messages.log")});
+
+    // Online and polling the head named on the command line, not the stored COM7.
+    ASSERT_TRUE(Eventually([&] { return head.CountReceived("?STAT") >= 2; }, 15000))
+        << QString::fromLocal8Bit(panel_.readAllStandardError()).toStdString();
+    // The file grows while the program runs, after what it held, one stamped line each.
+    ASSERT_TRUE(Eventually([&] { return LogLines().size() > 3; }));
+    const QStringList lines = LogLines();
+    EXPECT_EQ(lines.front(), "a line of an earlier run");
+    EXPECT_FALSE(lines.filter(QRegularExpression(R"(, Connect!$)")).isEmpty())
+        << lines.join('\n').toStdString();
+    // Every entry is one line with its stamp: control characters in a text are escaped.
+    const QRegularExpression stamped(R"(^\d{4}-\d\d-\d\d,\d\d:\d\d:\d\d, )");
+    for (int i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(stamped.match(lines[i]).hasMatch()) << lines[i].toStdString();
+    EXPECT_EQ(StoredPort(), "COM7");
+}
+
+TEST_F(CommandLineEndToEnd, RefusesALogFileItCannotOpenBeforeTouchingThePort) {
+    SimulatedHead head(dir_.path().toStdString());
+    ASSERT_TRUE(head.Started());
+    ASSERT_TRUE(RunToEnd({"--port", QString::fromStdString(head.Link()), "--log",
+                          Path("no-such-folder/messages.log")}));
+    EXPECT_EQ(panel_.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(panel_.readAllStandardError())
+                    .contains(QLatin1String("cannot append to the log file")));
+    EXPECT_TRUE(head.Received().empty());
+}
+
+}  // namespace
+}  // namespace korva

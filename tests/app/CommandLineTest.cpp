@@ -1,0 +1,53 @@
+// korva-control's command line as the parser reads it: what runs, what is answered and what is
+// refused, without starting a window.
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace korva {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct Case {
+    QStringList arguments;  // after the program's name
+    Action action;
+    QString port;
+    QString logFile;
+    const char* textHas;  // in the help, version or error text
+    bool toolkitOptions;
+};
+
+TEST(CommandLineTest, ReadsEachForm) {
+    const Case cases[] = {
+        {{}, Action::Run, {}, {}, "", false},
+        {{"--port", "/dev/ttyUSB0"}, Action::Run, "/dev/ttyUSB0", {}, "", false},
+        {{"--port=COM3", "--log", "/tmp/k.log"}, Action::Run, "COM3", "/tmp/k.log", "", false},
+        {{"--port", "Remote"}, Action::Run, "Remote", {}, "", false},
+        {{"--help"}, Action::Help, {}, {}, "--port <NAME>", false},
+        {{"-h"}, Action::Help, {}, {}, "--log <FILE>", false},
+        {{"--version"}, Action::Version, {}, {}, "KORVA Control Deluxe " KORVA_VERSION, false},
+        {{"-v"}, Action::Version, {}, {}, KORVA_VERSION "\n", false},
+        {{"--port"}, Action::Error, {}, {}, "Missing value after '--port'", false},
+        {{"--port="}, Action::Error, {}, {}, "--port needs a port name", false},
+        {{"--log="}, Action::Error, {}, {}, "--log needs a file name", false},
+        {{"--bogus"}, Action::Error, {}, {}, "Unknown option 'bogus'", false},
+        {{"COM3"}, Action::Error, {}, {}, "Unexpected argument 'COM3'", false},
+        // The toolkit's own options are left to the application object, read as whole words.
+        {{"-platform", "offscreen"}, Action::Error, {}, {}, "platform", true},
+        {{"-style", "fusion", "--bogus"}, Action::Error, {}, {}, "", false},
+    };
+    for (const Case& c : cases) {
+        const QString shown = c.arguments.join(QLatin1Char(' '));
+        SCOPED_TRACE(shown.toStdString());
+        const CommandLine line = ParseCommandLine(QStringList{"korva-control"} + c.arguments);
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.options.port, c.port);
+        EXPECT_EQ(line.options.logFile, c.logFile);
+        EXPECT_TRUE(line.text.contains(QLatin1String(c.textHas))) << line.text.toStdString();
+        EXPECT_EQ(line.toolkitOptions, c.toolkitOptions);
+    }
+}
+
+}  // namespace
+}  // namespace korva
