@@ -35,20 +35,23 @@ void CheckReplies(const Bytes& out) {
     Check(seen == out.size());
 }
 
+// A text of L elements arrives as 2L bytes read up to their first zero byte, so a text with no
+// zero byte has 2L characters; each is preceded by its length and the array's count (8 bytes),
+// and the relay procedures' texts by the address and number (20 bytes).
 std::uint32_t Dispatch(std::uint16_t opnum, const Bytes& stub) {
     korva::rpc::RelayArguments args;
     std::string text;
     switch (opnum % 4) {
         case 0:
             if (korva::rpc::DecodeRelayAttach(stub, args))
-                Check(args.name.size() * 2 <= stub.size());
+                Check(20 + 8 + args.name.size() <= stub.size());
             break;
         case 1:
             if (korva::rpc::DecodeRelaySend(stub, args))
-                Check((args.name.size() + args.text.size()) * 2 <= stub.size());
+                Check(20 + 16 + args.name.size() + args.text.size() <= stub.size());
             break;
         case 2:
-            if (korva::rpc::DecodeCallbackText(stub, text)) Check(text.size() * 2 <= stub.size());
+            if (korva::rpc::DecodeCallbackText(stub, text)) Check(8 + text.size() <= stub.size());
             break;
         default:
             return korva::rpc::status::kOperationOutOfRange;
