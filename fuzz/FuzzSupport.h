@@ -18,9 +18,9 @@ inline void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-// The input as lines the link hands on: split at carriage returns (and at line feeds, so that
-// seed files stay readable), empty lines skipped, a line longer than the link's limit dropped
-// whole as the link drops it. Any other byte stays in the line, as the link keeps it.
+// The input as the lines the link hands on: split at carriage returns, empty lines skipped, a
+// line longer than the link's limit dropped whole as the link drops it, and a last line without
+// its carriage return kept back. Every other byte, a line feed too, stays in the line.
 inline std::vector<std::string> Lines(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> lines;
     std::string line;
@@ -30,13 +30,12 @@ inline std::vector<std::string> Lines(const std::uint8_t* data, std::size_t size
     };
     for (std::size_t i = 0; i < size; ++i) {
         const char c = static_cast<char>(data[i]);
-        if (c == '\r' || c == '\n') {
+        if (c == '\r') {
             flush();
         } else {
             line += c;
         }
     }
-    flush();
     return lines;
 }
 
