@@ -36,7 +36,9 @@ carriage return, is handed to the attached panel by calling it back, in order.
   --device PORT          the head's port: COM1..COMn (/dev/ttyS0..), a device path such as
                          /dev/ttyUSB0, or the pseudo-terminal of korva-headsim
   --allow A[,B...]       IPv4 addresses of panels allowed to use the relay; they are also the
-                         only addresses called back (default 127.0.0.1). May be repeated.
+                         only addresses called back (default 127.0.0.1). Separate several
+                         with commas or blanks ("A,B" or "A B" as one argument); may be
+                         repeated.
   --listen ADDRESS       address to serve on (default 0.0.0.0, all)
   --port N               TCP port of the relay interface (default 1004)
   --callback-port N      TCP port panels are called back on (default 1005)
@@ -89,18 +91,24 @@ bool ParseRelayOptions(int argc, const char* const* argv, RelayOptions& options,
             if (!value(text)) return false;
             if (!allowGiven) options.allow.clear();
             allowGiven = true;
+            // One argument may carry several addresses, split at commas or blanks, so that
+            // a list kept in one environment variable ("10.0.0.7, 10.0.0.8") reaches us whole.
+            std::size_t count = 0;
             std::size_t start = 0;
-            while (start <= text.size()) {
-                const std::size_t comma = text.find(',', start);
-                const std::string item = text.substr(
-                    start, comma == std::string::npos ? std::string::npos : comma - start);
+            while ((start = text.find_first_not_of(", \t", start)) != std::string::npos) {
+                const std::size_t end = text.find_first_of(", \t", start);
+                const std::string item = text.substr(start, end - start);
                 if (!IsIpv4(item)) {
                     error = "--allow: not an IPv4 address: " + item;
                     return false;
                 }
                 options.allow.push_back(item);
-                if (comma == std::string::npos) break;
-                start = comma + 1;
+                ++count;
+                start = end;
+            }
+            if (count == 0) {
+                error = "--allow: no address given";
+                return false;
             }
         } else {
             error = "unknown option " + arg + " (see --help)";
