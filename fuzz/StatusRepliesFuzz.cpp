@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     korva::BeamModeLetter(reply, static_cast<long>(reply.find("?LEV")) + 5);
                 Check(letter == (answer == korva::BeamModeAnswer::Modulated ? "M" : "F"));
             }
-            // The request re-arms itself for the next answer, as after every level command.
+            // The request takes answers only while a beam-mode command waits: issue one again.
             level.SetCommand("?LEV");
         }
 
