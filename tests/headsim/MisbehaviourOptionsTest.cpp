@@ -143,13 +143,17 @@ TEST(MisbehaviourOptions, HostileRunOptionsAreReadAndBadValuesRefused) {
 
 TEST(MisbehaviourOptions, GarbageComesAtItsRateWhileTheHeadKeepsAnswering) {
     HeadSimulator head(Parsed({"--garbage", "100", "--flood", "2"}), At(0));
+    // One burst a second.
+    EXPECT_TRUE(head.Garbage(At(0.9)).empty());
+    EXPECT_EQ(head.Garbage(At(1)).size(), 100u);
+    EXPECT_TRUE(head.Garbage(At(1.5)).empty());
     std::string garbage;
-    for (double t = 0.05; t <= 10; t += 0.05) {
+    for (double t = 1.05; t <= 10; t += 0.05) {
         garbage += head.Garbage(At(t));
         EXPECT_FALSE(head.OnLine("?LEV", At(t)).empty()) << t;
     }
     garbage += head.Garbage(At(10));
-    EXPECT_EQ(garbage.size(), 1000u);
+    EXPECT_EQ(garbage.size(), 900u);
     EXPECT_EQ(garbage.find('\r'), std::string::npos);
     EXPECT_EQ(CountFlood(head.Poll(At(10))), 21);
     // Without the option there is none.

@@ -298,9 +298,9 @@ A head that misbehaves
   --hangup-every S         pull the line every S seconds (the first pull at --hangup-after if
                            given, else after S), each time back after --return-after, which
                            must be shorter than S; the head keeps its state across pulls
-  --garbage N              N bytes a second of random noise (every value but carriage return)
-                           between the lines, while the head goes on answering; a panel sees
-                           the noise at the start of the next line
+  --garbage N              N bytes of random noise (every value but carriage return) between
+                           two lines once a second, while the head goes on answering; a panel
+                           sees the noise at the start of the next line
   --long-line BYTES        once, BYTES bytes of text ("L" repeated) without a carriage return,
                            then the carriage return that ends them: a line far beyond any
                            sane length, sent unpaced and logged as "-- long line of N bytes"

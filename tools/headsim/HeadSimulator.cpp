@@ -121,7 +121,9 @@ char HeadSimulator::NoiseByte() {
 
 std::string HeadSimulator::Garbage(const Moment& now) {
     if (options_.garbagePerSecond <= 0) return {};
-    const auto due = static_cast<long long>(now.elapsed * options_.garbagePerSecond);
+    // One burst a second, as a disturbed line would carry it, rather than a byte before every
+    // line: most answers still arrive clean.
+    const auto due = static_cast<long long>(std::floor(now.elapsed) * options_.garbagePerSecond);
     std::string bytes;
     for (; garbageBytesSent_ < due && bytes.size() < 4096; ++garbageBytesSent_)
         bytes += NoiseByte();
