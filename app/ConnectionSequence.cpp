@@ -148,6 +148,8 @@ void CConnectionSequence::ConnectPort() {
 void CConnectionSequence::CheckCheckSum() {
     if (!link_.IsOpen()) return;
     Log("CheckCheckSum()!");
+    awaitingChecksum_ = true;
+    checksumTicks_ = 0;
     RegisterChecksumSet(true);
     counter_ = 0;
     StartPolling();
@@ -196,6 +198,7 @@ void CConnectionSequence::OnCommand(int id) {
 }
 
 void CConnectionSequence::OnReceiveChecksum() {
+    awaitingChecksum_ = false;
     link_.SetChecksumMode(requests_.checksum.UseChecksum());
     Log("OnReceiveChecksum()!");
     if (!link_.IsOpen()) return;
@@ -419,10 +422,25 @@ void CConnectionSequence::AdvanceLink() {
     counter_ += counterStep_;
     if (counter_ > kCounterTop) counter_ = 0;
     link_.Tick();
+    RetryChecksumQuery();
     if (watchingDevice_ && ++watchTicks_ >= kDeviceWatchTicks) {
         watchTicks_ = 0;
         CheckDeviceReturn();
     }
+}
+
+void CConnectionSequence::RetryChecksumQuery() {
+    if (!awaitingChecksum_ || goingOffline_ || !link_.IsOpen()) return;
+    // Only a query that is no longer queued, written or waited for is asked again.
+    if (requests_.checksum.IsActive() || link_.WaitingForAcknowledge() ||
+        !link_.SendQueue().Empty()) {
+        checksumTicks_ = 0;
+        return;
+    }
+    if (++checksumTicks_ < kChecksumRetryTicks) return;
+    checksumTicks_ = 0;
+    Log("CheckCheckSum() again!");
+    requests_.checksum.SetActive(true);
 }
 
 void CConnectionSequence::DispatchReceived() {

@@ -39,6 +39,10 @@ public:
     // A device node that has just come back may not be usable at once (its permissions are set
     // a moment later): so many opens are tried before waiting for the next return.
     static constexpr int kReturnAttempts = 3;
+    // The checksum query is asked again after so many link ticks without a conclusive answer
+    // while nothing else is in flight (an answer garbled by noise concludes nothing, and a head
+    // that keeps talking never lets the silence watchdog end the wait).
+    static constexpr int kChecksumRetryTicks = 1000 / kLinkTickPeriodMs;
 
     // Whether the device behind a port name exists right now. Tests inject their own.
     using DevicePresence = std::function<bool(const std::string& portName)>;
@@ -111,6 +115,7 @@ private:
     void DispatchReceived();
     void SetDispatchHurried(bool hurried);
     void WatchForDevice();
+    void RetryChecksumQuery();
     void CheckDeviceReturn();
     void AdvanceLink();
     void Log(const std::string& text);
@@ -129,6 +134,8 @@ private:
     bool dispatchHurried_ = false;
     bool watchingDevice_ = false;
     int watchTicks_ = 0;
+    bool awaitingChecksum_ = false;
+    int checksumTicks_ = 0;
     int returnAttemptsLeft_ = 0;
     DevicePresence devicePresent_;
 

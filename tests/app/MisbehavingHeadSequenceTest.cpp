@@ -1,6 +1,7 @@
 // The connection sequence against a head that misbehaves, stepped by hand with a fake window
-// over real pseudo-terminals: the receive dispatch keeps up one line at a time, and a port whose
-// device disappeared with the connection is found again when it comes back.
+// over real pseudo-terminals: the receive dispatch keeps up one line at a time, a port whose
+// device disappeared with the connection is found again when it comes back, and a checksum
+// answer garbled by noise on a busy line is asked for again.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -205,6 +206,44 @@ TEST_F(MisbehavingHeadSequence, APulledAdapterIsFoundAgainWhenItReturns) {
     sequence.OnTimer(Sequence::kCommandPump);
     sequence.OnTimer(Sequence::kLinkTick);
     EXPECT_EQ(second.Received(), "?CHK\r");
+}
+
+TEST_F(MisbehavingHeadSequence, AGarbledChecksumAnswerOnABusyLineIsAskedForAgain) {
+    testing::PtyPair head;
+    Open(head);
+    // One link tick with the pump and the request tick, as the window runs them.
+    auto fullTick = [&] {
+        sequence.OnTimer(Sequence::kCommandPump);
+        sequence.OnTimer(Sequence::kRequestTick);
+        LinkTick();
+    };
+    fullTick();
+    ASSERT_EQ(head.HeardLines(200), (std::vector<std::string>{"?CHK"}));
+    // A head still in checksum mode refuses the plain query, but noise ahead of its "ERR" hides
+    // the refusal; its unasked reports keep the line busy, so silence never ends the wait.
+    ASSERT_TRUE(
+        head.Deliver("\x7f\x03"
+                     "ERR ?CHK\r"));
+    std::vector<std::string> heard;
+    int ticks = 0;
+    for (; ticks < 3 * Sequence::kChecksumRetryTicks && heard.empty(); ++ticks) {
+        ASSERT_TRUE(head.Deliver("?ERROR DI0000 TE0000 NL0000 HS0000 RT0000 WN NE\r"));
+        fullTick();
+        heard = head.HeardLines(5);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"?CHK"}));
+    EXPECT_GE(ticks, Sequence::kChecksumRetryTicks);
+    EXPECT_LE(ticks, Sequence::kChecksumRetryTicks + 2);
+    EXPECT_EQ(log.Count("CheckCheckSum() again!"), 1);
+
+    // A clean refusal now concludes: checksums on, and remote mode asked for with its checksum.
+    ASSERT_TRUE(head.Deliver("ERR ?CHK\r"));
+    for (int tick = 0; tick < 5; ++tick) fullTick();
+    EXPECT_TRUE(sequence.Link().ChecksumMode());
+    EXPECT_EQ(head.HeardLines(50).at(0), CDeviceLink::WithChecksum("/REMOTE+"));
+    // And the query is not asked again once concluded.
+    for (int tick = 0; tick < 2 * Sequence::kChecksumRetryTicks; ++tick) fullTick();
+    EXPECT_EQ(log.Count("CheckCheckSum() again!"), 1);
 }
 
 TEST_F(MisbehavingHeadSequence, AMissingPortAtTheFirstChoiceIsNotWatched) {
