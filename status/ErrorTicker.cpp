@@ -89,13 +89,15 @@ void CErrorTicker::EndPassIfOver() {
     scrollOffset_ = 0;
 }
 
-void CErrorTicker::paintEvent(QPaintEvent* /*event*/) {
+void CErrorTicker::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(font());
     if (running_) {
+        // The band is on screen, not the plain text: the next SetText must draw.
+        ForgetPaintedLook();
         DrawTicker(painter);
     } else {
-        PaintPlain(painter);
+        PaintPlain(painter, event);
     }
 }
 

@@ -35,10 +35,20 @@ void CLampIndicator::SetLamp(bool framed, bool lamp, const QColor& fill) {
 }
 
 void CLampIndicator::SetText(const QString& text, const QColor& color) {
-    text_ = text;
+    if (text != text_) {
+        text_ = text;
+        UpdateAccessibleName();
+    }
     textColor_ = color;
-    UpdateAccessibleName();
+    if (ShowsPaintedLook()) return;
     repaint();
+}
+
+bool CLampIndicator::ShowsPaintedLook() const {
+    // Hidden, it is painted afresh when shown.
+    return paintedValid_ && isVisible() && paintedText_ == text_ &&
+           paintedTextColor_ == textColor_ && paintedFill_ == fill_ && paintedFramed_ == framed_ &&
+           paintedLamp_ == lamp_;
 }
 
 void CLampIndicator::UpdateAccessibleName() {
@@ -49,7 +59,16 @@ QSize CLampIndicator::sizeHint() const {
     return QSize(80, 21);
 }
 
-void CLampIndicator::paintEvent(QPaintEvent* /*event*/) {
+void CLampIndicator::paintEvent(QPaintEvent* event) {
+    // Remembered before drawing, as the lamp's drawing returns early; only a paint of the whole
+    // control counts, a partial one leaves older pixels elsewhere.
+    paintedValid_ = (QRegion(rect()) - event->region()).isEmpty();
+    paintedText_ = text_;
+    paintedTextColor_ = textColor_;
+    paintedFill_ = fill_;
+    paintedFramed_ = framed_;
+    paintedLamp_ = lamp_;
+
     QPainter painter(this);
     const QColor face = colors::ButtonFace();
     const QRect area = rect().adjusted(1, 0, -1, 0);

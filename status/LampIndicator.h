@@ -24,7 +24,8 @@ public:
 
     // Stores the look; it shows only at the next repaint.
     void SetLamp(bool framed, bool lamp, const QColor& fill);
-    // Stores text and colour and repaints at once.
+    // Stores text and colour and repaints at once, unless text, colour and look are what the
+    // lamp last painted (the status page sets them again on every report of the head).
     void SetText(const QString& text, const QColor& color);
 
     QString Text() const { return text_; }
@@ -40,12 +41,21 @@ protected:
 
 private:
     void UpdateAccessibleName();
+    bool ShowsPaintedLook() const;
 
     QString text_;
     QColor textColor_;
     QColor fill_;
     bool framed_ = false;
     bool lamp_ = false;
+
+    // What the last paint of the whole control showed.
+    bool paintedValid_ = false;
+    QString paintedText_;
+    QColor paintedTextColor_;
+    QColor paintedFill_;
+    bool paintedFramed_ = false;
+    bool paintedLamp_ = false;
 };
 
 }  // namespace korva

@@ -189,6 +189,11 @@ void CStatusPage::BuildLayout() {
 void CStatusPage::OnCommand(int id) {
     if (id != notify::kReplyReady || !request_) return;
     reader_.OnReply(request_->ReplyText());
+    // A report that cleared the indicators without lighting one leaves them all grey.
+    if (clearPending_) {
+        clearPending_ = false;
+        for (CPictureButton* button : modeButtons_) button->SetState(0);
+    }
 }
 
 void CStatusPage::OnModeButton(ModeIndicator which) {
@@ -224,11 +229,17 @@ void CStatusPage::Send(const std::string& command) {
 }
 
 void CStatusPage::ClearModeIndicators() {
-    for (CPictureButton* button : modeButtons_) button->SetState(0);
+    clearPending_ = true;
 }
 
 void CStatusPage::LightModeIndicator(ModeIndicator which) {
-    modeButtons_[static_cast<int>(which)]->SetState(2);
+    const int lit = static_cast<int>(which);
+    if (clearPending_) {
+        clearPending_ = false;
+        for (int i = 0; i < static_cast<int>(modeButtons_.size()); ++i)
+            if (i != lit) modeButtons_[static_cast<size_t>(i)]->SetState(0);
+    }
+    modeButtons_[static_cast<size_t>(lit)]->SetState(2);
 }
 
 void CStatusPage::ShowLamp(LampField which, LampLook look) {

@@ -62,6 +62,9 @@ private:
     CStatusReader reader_;
     // A slider moved by a reply is not an operator's move and sends nothing.
     bool movingSlider_ = false;
+    // A clear that waits for the indicator lit after it, so that the one that stays lit is
+    // not switched off and on (and repainted) on every report; applied at the end of a reply.
+    bool clearPending_ = false;
 
     std::array<CPictureButton*, 4> modeButtons_{};  // OFF, STANDBY, TEST, RUN
     std::array<CTextPanel*, 5> values_{};           // in ValueField order

@@ -20,6 +20,9 @@ QLabel* Text(const char* id, QWidget* parent) {
     label->setObjectName(QLatin1String(id));
     // Selectable by keyboard, so the texts can be reached and read without a mouse.
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The time changes every second: a label that fills its own (window-coloured) background
+    // is repainted alone, without the group box and its title behind it.
+    label->setAutoFillBackground(true);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 ")));
     return label;
 }

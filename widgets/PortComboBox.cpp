@@ -1,6 +1,7 @@
 #include "widgets/PortComboBox.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWheelEvent>
 
 #include "widgets/SerialDevices.h"
@@ -12,6 +13,10 @@ CPortComboBox::CPortComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     // A typed name is a choice, not a new list entry.
     setInsertPolicy(QComboBox::NoInsert);
+    // The edit field keeps the focus and its cursor blinks twice a second. Filling its own
+    // background (the base colour the box draws behind it anyway) lets each blink repaint the
+    // field alone instead of the window, the group box and the box behind it.
+    lineEdit()->setAutoFillBackground(true);
     setAccessibleName(QStringLiteral("COM-Port"));
     RefreshPorts();
     connect(this, &QComboBox::activated, this, [this](int) { emit portChosen(); });

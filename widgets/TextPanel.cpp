@@ -32,10 +32,21 @@ void CTextPanel::SelectColors(int textIndex, int backgroundIndex) {
 }
 
 void CTextPanel::SetText(const QString& text) {
-    text_ = text;
-    setAccessibleName(text);
+    if (text != text_) {
+        text_ = text;
+        setAccessibleName(text);
+    }
+    if (ShowsPaintedLook()) return;
     // Owners rely on the new text and colours being on screen when this returns.
     repaint();
+}
+
+bool CTextPanel::ShowsPaintedLook() const {
+    // A panel that is not on screen is painted afresh when it is shown; the size cannot have
+    // changed without a paint event of its own.
+    return paintedValid_ && isVisible() && paintedText_ == text_ &&
+           paintedTextColor_ == CurrentTextColor() && paintedBackground_ == CurrentBackground() &&
+           paintedFormat_ == format && paintedFramed_ == framed;
 }
 
 void CTextPanel::SetScrolling(bool /*on*/, int periodMs) {
@@ -58,12 +69,12 @@ QRect CTextPanel::TextRect() const {
     return TextRectFor(rect());
 }
 
-void CTextPanel::paintEvent(QPaintEvent* /*event*/) {
+void CTextPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    PaintPlain(painter);
+    PaintPlain(painter, event);
 }
 
-void CTextPanel::PaintPlain(QPainter& painter) {
+void CTextPanel::PaintPlain(QPainter& painter, const QPaintEvent* event) {
     const QColor background = CurrentBackground();
     painter.fillRect(rect(), background);
     if (framed) {
@@ -75,6 +86,14 @@ void CTextPanel::PaintPlain(QPainter& painter) {
     painter.setPen(CurrentTextColor());
     painter.setFont(font());
     painter.drawText(TextRect(), int(format) | Qt::TextSingleLine, text_);
+
+    // A partial paint (part of the panel exposed) leaves older pixels elsewhere.
+    paintedValid_ = event != nullptr && (QRegion(rect()) - event->region()).isEmpty();
+    paintedText_ = text_;
+    paintedTextColor_ = CurrentTextColor();
+    paintedBackground_ = background;
+    paintedFormat_ = format;
+    paintedFramed_ = framed;
 }
 
 }  // namespace korva

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QPainter;
+class QPaintEvent;
 
 namespace korva {
 
@@ -24,7 +25,9 @@ public:
                     const QColor& background1, const QColor& background2);
     // Out-of-range indices leave their old value; no redraw.
     void SelectColors(int textIndex, int backgroundIndex);
-    // Shows the text at once (the colours selected last take effect with it).
+    // Shows the text at once (the colours selected last take effect with it). When text,
+    // colours and drawing flags are what the panel last painted, nothing is repainted: owners
+    // set the same text again on every report of the head.
     void SetText(const QString& text);
     // The panel never scrolls: nobody asks it to, and a static panel is what every owner wants.
     // The call stays so that owners can say so explicitly; it only records the period.
@@ -46,15 +49,28 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // Fills, frames and draws the text; subclasses reuse it.
-    void PaintPlain(QPainter& painter);
+    // Fills, frames and draws the text; subclasses reuse it. `event` tells whether the whole
+    // panel was painted (only then is the look remembered as on screen).
+    void PaintPlain(QPainter& painter, const QPaintEvent* event = nullptr);
+    // For subclasses that paint something else than the plain look: the next SetText repaints.
+    void ForgetPaintedLook() { paintedValid_ = false; }
 
 private:
+    // What PaintPlain put on screen last, so that SetText can tell whether anything changed.
+    bool ShowsPaintedLook() const;
+
     QString text_;
     QColor palette_[5];
     int textIndex_ = 0;
     int backgroundIndex_ = 0;
     int timerPeriodMs_ = 100;
+
+    bool paintedValid_ = false;
+    QString paintedText_;
+    QColor paintedTextColor_;
+    QColor paintedBackground_;
+    Qt::Alignment paintedFormat_;
+    bool paintedFramed_ = false;
 };
 
 }  // namespace korva

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 
 #include "status/LampIndicator.h"
 #include "widgets/Colors.h"
@@ -62,6 +63,41 @@ TEST_F(LampIndicatorTest, WithoutLampFillsTheField) {
     lamp.SetText(QString(), Qt::black);
     EXPECT_EQ(PixelAt(1, 3), QColor(Qt::black));  // the frame
     EXPECT_EQ(PixelAt(50, 12), colors::Green());
+}
+
+// The status page sets every lamp again on each report: a lamp repaints only when its text,
+// text colour or look differ from what it shows.
+TEST_F(LampIndicatorTest, SameLookIsNotRepaintedAChangedOneIs) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    lamp.SetLamp(false, true, colors::Green());
+    lamp.SetText(QStringLiteral("ON"), Qt::black);
+    lamp.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lamp));
+    QCoreApplication::processEvents();
+    lamp.installEventFilter(&counter);
+
+    lamp.SetLamp(false, true, colors::Green());
+    lamp.SetText(QStringLiteral("ON"), Qt::black);
+    EXPECT_EQ(counter.paints, 0);
+
+    lamp.SetText(QStringLiteral("ON"), Qt::red);
+    EXPECT_EQ(counter.paints, 1);
+    // The no-data look keeps the text; the next SetText with that text shows the new look.
+    lamp.SetLamp(false, false, colors::ButtonFace());
+    lamp.SetText(QStringLiteral("ON"), Qt::red);
+    EXPECT_EQ(counter.paints, 2);
+    lamp.SetLamp(false, true, colors::Red());
+    lamp.SetText(QStringLiteral("OFF"), Qt::black);
+    EXPECT_EQ(counter.paints, 3);
+    lamp.removeEventFilter(&counter);
+    const QPoint ball = LampGeometryFor(lamp.rect()).lamp.center();
+    EXPECT_EQ(PixelAt(ball.x(), ball.y()), colors::Red());
 }
 
 }  // namespace

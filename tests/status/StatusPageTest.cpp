@@ -147,6 +147,17 @@ TEST_F(StatusPageTest, ClickOnLitIndicatorGreysItUntilTheNextReport) {
     EXPECT_EQ(run->State(), 2);
 }
 
+TEST_F(StatusPageTest, UnknownModeLeavesEveryIndicatorGrey) {
+    // The indicators are cleared before the mode is read; with no mode to light, they stay grey.
+    Receive("?STAT MDRN KYON ILON ACK");
+    ASSERT_EQ(Control<CPictureButton>("1174")->State(), 2);
+    Receive("?STAT MDZZ KYON ILON ACK");
+    for (const char* id : {"1011", "1173", "1013", "1174"})
+        EXPECT_EQ(Control<CPictureButton>(id)->State(), 0) << id;
+    Receive("?STAT MDOF KYON ILON ACK");
+    EXPECT_EQ(Control<CPictureButton>("1011")->State(), 2);
+}
+
 TEST_F(StatusPageTest, OldHeadGetsNoLevelCommandUntilRun) {
     DeviceVersion::Current().laserVersion = "4.1";
     SliderKey(Qt::Key_Right);

@@ -146,5 +146,56 @@ TEST_F(TextPanelTest, SetTextRepaintsBeforeReturningAndNamesTheText) {
     EXPECT_EQ(accessible->text(QAccessible::Name), "Laserstatus: OFF");
 }
 
+// Paint events that reach one widget.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+struct RepeatCase {
+    const char* what;
+    void (*change)(CTextPanel&);  // done between two SetText calls with the same text
+    bool repaints;
+};
+
+// Owners set the same text on every report of the head: only a change of what the panel shows
+// may cost a repaint, and every such change must still show at once.
+TEST_F(TextPanelTest, SameTextRepaintsOnlyWhenTheLookChanged) {
+    const RepeatCase cases[] = {
+        {"nothing", [](CTextPanel&) {}, false},
+        {"colour indices set to the same", [](CTextPanel& p) { p.SelectColors(0, 0); }, false},
+        {"background", [](CTextPanel& p) { p.SelectColors(0, 2); }, true},
+        {"text colour", [](CTextPanel& p) { p.SelectColors(1, 0); }, true},
+        {"palette of the current background",
+         [](CTextPanel& p) { p.SetPalette(kText0, kText1, kBack2, kBack1, kBack2); }, true},
+        {"format", [](CTextPanel& p) { p.format = CTextPanel::kLeftCentred; }, true},
+        {"frame", [](CTextPanel& p) { p.framed = false; }, true},
+    };
+    for (const RepeatCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTextPanel shown;
+        shown.resize(200, 30);
+        shown.SetPalette(kText0, kText1, kBack0, kBack1, kBack2);
+        shown.SetText("Laserstatus: OFF");
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        QCoreApplication::processEvents();
+
+        PaintCounter counter;
+        shown.installEventFilter(&counter);
+        c.change(shown);
+        shown.SetText("Laserstatus: OFF");
+        EXPECT_EQ(counter.paints > 0, c.repaints);
+        // And a new text always shows before SetText returns.
+        counter.paints = 0;
+        shown.SetText("Laserstatus: RUN 60%");
+        EXPECT_GE(counter.paints, 1);
+        shown.removeEventFilter(&counter);
+    }
+}
+
 }  // namespace
 }  // namespace korva
