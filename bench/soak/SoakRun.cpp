@@ -1,8 +1,12 @@
 #include "bench/soak/SoakRun.h"
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -76,6 +80,8 @@ bool CSoakRun::Start() {
     args << QStringLiteral("--link") << QString::fromStdString(linkPath_) << QStringLiteral("--log")
          << QString::fromStdString(logPath_);
     head_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A run that is killed must not leave its head behind.
+    head_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     head_.start(QString::fromStdString(options_.headsim), args);
     if (!head_.waitForStarted(5000) || !head_.waitForReadyRead(5000)) {
         std::fprintf(stderr, "korva-bench-soak: %s did not start\n", options_.headsim.c_str());
@@ -97,6 +103,7 @@ bool CSoakRun::Start() {
     ReadProcessSample(0, start_);
     last_ = start_;
     clock_.start();
+    startWallMs_ = WallMs();
     lastProbeNs_ = clock_.nsecsElapsed();
     probe_.setTimerType(Qt::PreciseTimer);
     connect(&probe_, &QTimer::timeout, this, &CSoakRun::OnProbe);
@@ -208,12 +215,20 @@ void CSoakRun::Fail(const std::string& why) {
 
 void CSoakRun::Finish() {
     probe_.stop();
-    watch_.stop();
     report_.stop();
-    const ReceivedLineCounts c = window_->Sequence().Link().LineCounts();
-    const long long waiting = window_->Sequence().Link().ReceiveQueue().Count();
+    // The head stops first and the panel reads what is still on the line, so that the count of
+    // lines sent but never read holds no lines merely in flight.
     ProcessSample head;
     const bool haveHead = ReadProcessSample(static_cast<int>(head_.processId()), head);
+    head_.terminate();
+    head_.waitForFinished(3000);
+    QEventLoop drain;
+    QTimer::singleShot(1500, &drain, &QEventLoop::quit);
+    drain.exec();
+    watch_.stop();
+    log_.Update(events_);
+    const ReceivedLineCounts c = window_->Sequence().Link().LineCounts();
+    const long long waiting = window_->Sequence().Link().ReceiveQueue().Count();
 
     std::printf("\nsummary after %.0f s\n", Elapsed());
     // Memory.
@@ -262,12 +277,28 @@ void CSoakRun::Finish() {
     }
     std::printf("pulls: %zu, %d measured, longest reconnect %s (goal: below %.0f s)\n",
                 pulls_.size(), measured, Seconds(longest).c_str(), options_.maxReconnectS);
-    int offlineSpells = 0;
-    for (const Transition& t : transitions_) offlineSpells += !t.online;
-    std::printf(
-        "panel offline %d times in all (pulls, and the watchdogs under a long line or an "
-        "error storm)\n",
-        offlineSpells);
+    // Offline spells that no pull explains: the watchdogs under a long line or an error storm.
+    int offlineSpells = 0, otherSpells = 0;
+    std::int64_t longestOther = 0;
+    for (size_t i = 0; i < transitions_.size(); ++i) {
+        const Transition& t = transitions_[i];
+        if (t.online) continue;
+        ++offlineSpells;
+        bool byPull = false;
+        for (const Pull& p : pulls_)
+            byPull =
+                byPull || (t.wallMs >= p.pulledAt && (p.onlineAt < 0 || t.wallMs <= p.onlineAt));
+        if (byPull) continue;
+        ++otherSpells;
+        const std::int64_t back =
+            i + 1 < transitions_.size() ? transitions_[i + 1].wallMs : WallMs();
+        longestOther = std::max(longestOther, back - t.wallMs);
+        std::printf("offline without a pull at %.0f s for %s\n",
+                    static_cast<double>(t.wallMs - startWallMs_) / 1000.0,
+                    Seconds(back - t.wallMs).c_str());
+    }
+    std::printf("panel offline %d times in all, %d without a pull (longest %s)\n", offlineSpells,
+                otherSpells, Seconds(longestOther).c_str());
     // Lines.
     const long long delivered = log_.Delivered();
     std::printf(
@@ -283,7 +314,10 @@ void CSoakRun::Finish() {
         c.completed + c.pseudoLines - (c.taken + c.coalesced + c.dropped + c.cleared + waiting);
     std::printf("       within the panel: %lld unaccounted\n", unaccounted);
     if (unaccounted != 0) Fail("lines lost inside the panel's link");
-    std::printf("       sent but never completed: %lld\n", delivered - c.completed);
+    std::printf(
+        "       sent but never read by the panel: %lld (flushed from the line when one side "
+        "closed it: %d pulls, %d panel reconnects)\n",
+        delivered - c.completed, static_cast<int>(pulls_.size()), offlineSpells);
     std::printf("questions answered: %d\n", asks_);
 
     std::printf("\nresult: %s\n", failed_ ? "FAIL" : "PASS");

@@ -85,6 +85,7 @@ private:
     QTimer report_;
     QElapsedTimer clock_;
     std::int64_t lastProbeNs_ = 0;
+    std::int64_t startWallMs_ = 0;
     Lateness lateness_;
     double worstLateness_ = 0;
     double worstP99_ = 0;
