@@ -231,6 +231,8 @@ Options
                              2026-01-31 12:00:00.123 RX ?STAT ^      (received, checksum kept)
                              2026-01-31 12:00:00.124 TX ?STAT MDOF KYON ILON ...
                            bytes below 32 or above 126 and the backslash appear as \xNN
+                           lines logged as sent but still in the head's output when the line
+                           goes are counted:  -- line closed: 12 unsent lines dropped
   --crlf                   end sent lines with CR LF (for a person at a terminal; the panel
                            wants CR only)
   --laser-version V        laser version in the version answer (default 4.2); heads of 4.1
