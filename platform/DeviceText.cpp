@@ -1,5 +1,7 @@
 #include "platform/DeviceText.h"
 
+#include <algorithm>
+
 namespace korva {
 
 namespace {
@@ -17,10 +19,12 @@ QChar Decode(unsigned char byte) {
 }
 }  // namespace
 
+// Every line of the Messages log passes through here, many a second: one allocation, no
+// per-character append.
 QString FromDeviceText(const std::string& text) {
-    QString result;
-    result.reserve(int(text.size()));
-    for (const char c : text) result.append(Decode(static_cast<unsigned char>(c)));
+    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (const char c : text) *out++ = Decode(static_cast<unsigned char>(c));
     return result;
 }
 
@@ -46,6 +50,12 @@ std::string ToDeviceText(const QString& text) {
 }
 
 QString ToDisplayText(const std::string& text) {
+    // Most lines have no control character at all.
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    if (plain) return FromDeviceText(text);
     QString result;
     result.reserve(int(text.size()));
     for (const char c : text) {
