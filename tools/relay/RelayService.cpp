@@ -49,7 +49,8 @@ CRelayService::~CRelayService() {
 
 bool CRelayService::Start(std::string& error) {
     if (!port_.Open(options_.device)) {
-        error = "cannot open " + options_.device + ": " + port_.LastError();
+        // The port's own reason already names the device and what failed.
+        error = port_.LastError();
         return false;
     }
     // 9600 baud, 8 data bits, no parity, 1 stop bit, no handshake. A pseudo-terminal has no
