@@ -78,9 +78,28 @@ QString CDateTimePage::TimeText() const {
 
 void CDateTimePage::PushTexts() {
     dateLabel_->setText(FromDeviceText(dateText_));
-    timeLabel_->setText(FromDeviceText(timeText_));
+    SetTimeLabel(FromDeviceText(timeText_));
     dateLabel_->setAccessibleName(QStringLiteral("Date: ") + dateLabel_->text());
     timeLabel_->setAccessibleName(QStringLiteral("Time: ") + timeLabel_->text());
+}
+
+void CDateTimePage::SetTimeLabel(const QString& text) {
+    // The time changes every second, and a label that may change its size has the strip laid
+    // out again for every new text. Once laid out, the label keeps the size it was given while
+    // the text fits in it (every ordinary time does: it is as wide as a date) and lets go of
+    // it for one that does not.
+    const bool fits =
+        timeLabel_->fontMetrics().horizontalAdvance(text) <= timeLabel_->contentsRect().width();
+    if (!fits && timeSizeFixed_) {
+        timeLabel_->setMinimumSize(timeMinimumWidth_, 0);
+        timeLabel_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        timeSizeFixed_ = false;
+    } else if (fits && !timeSizeFixed_ && timeLabel_->isVisible()) {
+        timeMinimumWidth_ = timeLabel_->minimumWidth();
+        timeLabel_->setFixedSize(timeLabel_->size());
+        timeSizeFixed_ = true;
+    }
+    timeLabel_->setText(text);
 }
 
 void CDateTimePage::timerEvent(QTimerEvent* event) {

@@ -40,11 +40,15 @@ private:
     void OnReply();
     void OnClock();
     void PushTexts();
+    void SetTimeLabel(const QString& text);
 
     CQtCommandTarget target_;
     CDateTimeRequest* request_ = nullptr;
     QLabel* dateLabel_ = nullptr;
     QLabel* timeLabel_ = nullptr;
+    // The time label keeps its laid-out size while its text fits (see SetTimeLabel).
+    bool timeSizeFixed_ = false;
+    int timeMinimumWidth_ = 0;
     QPushButton* clockButton_ = nullptr;
     std::string dateText_;
     std::string timeText_;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -68,6 +69,22 @@ protected:
         // The answer to the last poll reaches the page within a few dispatch turns.
         QTest::qWait(300);
     }
+    // Paints counted over `polls` status polls of one steady connection. On a loaded machine
+    // the panel may lose the head for a moment and connect again, which repaints everything;
+    // such a stretch is measured again (at most three times).
+    std::unique_ptr<PaintCounter> CountPaintsOverPolls(int polls) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int connects = Head().CountReceived("?CHK");
+            auto paints = std::make_unique<PaintCounter>();
+            WaitForPolls(polls);
+            if (Head().CountReceived("?CHK") == connects && Window().Sequence().IsOnline())
+                return paints;
+            EXPECT_TRUE(testing::Eventually([&] { return Window().Sequence().IsOnline(); }, 10000));
+            WaitForPolls(2);
+        }
+        ADD_FAILURE() << "the connection never stayed up for " << polls << " polls";
+        return std::make_unique<PaintCounter>();
+    }
 };
 
 TEST_F(IdlePanel, UnchangedStatusRepaintsNothingOnTheStatusPage) {
@@ -78,8 +95,8 @@ TEST_F(IdlePanel, UnchangedStatusRepaintsNothingOnTheStatusPage) {
     // stays as it is.
     WaitForPolls(2);
 
-    PaintCounter paints;
-    WaitForPolls(3);
+    const std::unique_ptr<PaintCounter> counter = CountPaintsOverPolls(3);
+    const PaintCounter& paints = *counter;
 
     int valuePaints = 0;
     for (const CTextPanel* panel : page->findChildren<CTextPanel*>())
@@ -114,12 +131,12 @@ TEST_F(IdlePanel, RunningClockAndBlinkingCursorRepaintOnlyThemselves) {
     ASSERT_TRUE(testing::Eventually([&] { return Head().CountReceived("?WORK") > 0; }, 20000));
     WaitForPolls(1);
 
-    PaintCounter paints;
     const QString before = time->text();
-    ASSERT_TRUE(testing::Eventually([&] { return time->text() != before; }, 3000));
-    ASSERT_TRUE(testing::Eventually([&] { return paints.Count(time) > 0; }, 3000))
-        << paints.Report();
-    WaitForPolls(2);
+    const std::unique_ptr<PaintCounter> counter = CountPaintsOverPolls(3);
+    const PaintCounter& paints = *counter;
+    // Three polls take more than a second: the clock has moved on and been painted.
+    EXPECT_NE(time->text(), before);
+    EXPECT_GT(paints.Count(time), 0) << paints.Report();
 
     // The clock's label and the cursor's field are painted; nothing behind them is.
     EXPECT_EQ(paints.Count(&Window()), 0) << paints.Report();

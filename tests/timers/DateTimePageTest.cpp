@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -89,6 +90,52 @@ TEST_F(DateTimePageTest, ShowsThePcTimeRunningAndKeepsTheDateAcrossMidnight) {
               QStringLiteral("Time: 00:00:01"));
     EXPECT_TRUE(request.OwnQueue().Empty());
     EXPECT_FALSE(request.IsActive());
+}
+
+// The running time must not have the strip laid out again every second; a text that does not
+// fit still gets the room it needs.
+TEST_F(DateTimePageTest, RunningTimeKeepsTheStripsLayoutAndAWiderTextStillFits) {
+    page->resize(800, page->height());  // room for the wider text at the end
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    auto* time = page->findChild<QLabel*>(QStringLiteral("1127"));
+    ASSERT_NE(time, nullptr);
+    // Away from midnight, where the date would change too.
+    Receive("TIME H10 M00 S00 ACK");
+    pc.Advance(1);
+    ASSERT_TRUE(Becomes([&] { return page->TimeText(); }, QStringLiteral("10:00:01")));
+    QCoreApplication::processEvents();
+    const QRect laidOut = time->geometry();
+
+    struct LayoutWatch : QObject {
+        int requests = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::LayoutRequest) ++requests;
+            return false;
+        }
+    } watch;
+    QWidget* group = time->parentWidget();
+    group->installEventFilter(&watch);
+    page->installEventFilter(&watch);
+    for (const char* expected : {"10:00:02", "10:00:03"}) {
+        pc.Advance(1);
+        ASSERT_TRUE(Becomes([&] { return page->TimeText(); }, QString::fromLatin1(expected)));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(watch.requests, 0);
+    EXPECT_EQ(time->geometry(), laidOut);
+    group->removeEventFilter(&watch);
+    page->removeEventFilter(&watch);
+
+    // A font too big for the laid-out size: the next text gets the width it needs.
+    QFont big = time->font();
+    big.setPixelSize(40);
+    time->setFont(big);
+    pc.Advance(1);
+    ASSERT_TRUE(Becomes([&] { return page->TimeText(); }, QStringLiteral("10:00:04")));
+    EXPECT_TRUE(testing::Eventually([&] {
+        return time->contentsRect().width() >=
+               time->fontMetrics().horizontalAdvance(page->TimeText());
+    }));
 }
 
 TEST_F(DateTimePageTest, TakesTheHeadsDateAndTimeLines) {
