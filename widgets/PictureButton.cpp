@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <map>
+#include <utility>
 
 #include "res/Resources.h"
 
@@ -52,6 +54,30 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
     return nullptr;
 }
 
+// The picture with its transparent colour keyed out. The four mode buttons load the same three
+// pictures: they share one decoded copy of each (QImage data is shared until written to).
+QImage KeyedPicture(const QString& resource, const QColor& transparent) {
+    static std::map<std::pair<QString, QRgb>, QImage> loaded;
+    const QRgb key = transparent.rgb() & RGB_MASK;
+    const auto found = loaded.find({resource, key});
+    if (found != loaded.end()) return found->second;
+
+    InitResources();
+    QImage picture(resource);
+    if (picture.isNull()) return picture;
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((line[x] & RGB_MASK) == key) line[x] = 0;
+        }
+    }
+    // Only the program's own resources are kept: a file on disk may change under its name.
+    if (resource.startsWith(QLatin1Char(':')))
+        loaded.emplace(std::make_pair(resource, key), picture);
+    return picture;
+}
+
 }  // namespace
 
 CPictureButton::CPictureButton(QWidget* parent) : QWidget(parent) {
@@ -66,19 +92,9 @@ CPictureButton::CPictureButton(QWidget* parent) : QWidget(parent) {
 
 int CPictureButton::LoadPicture(const QString& resource, int index, QColor transparent) {
     if (index < 0 || index > 2) return -1;
-    InitResources();
-    QImage picture(resource);
+    const QImage picture = KeyedPicture(resource, transparent);
     // A picture that cannot be read is a failure, not a blank button that claims to be loaded.
     if (picture.isNull()) return -1;
-
-    picture = picture.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = transparent.rgb() & RGB_MASK;
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            if ((line[x] & RGB_MASK) == key) line[x] = 0;
-        }
-    }
     pictures_[index] = picture;
     transparent_[index] = transparent;
     update();

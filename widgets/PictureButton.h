@@ -23,6 +23,10 @@ public:
     void SetState(int state);
     int State() const { return state_; }
     int PictureCount() const { return pictureCount_; }
+    // Picture 0, 1 or 2 as loaded (transparent pixels cleared); null if none.
+    QImage Picture(int index) const {
+        return index >= 0 && index <= 2 ? pictures_[index] : QImage();
+    }
 
     // What the button stands for ("OFF", "STANDBY", …), told to assistive technology.
     void SetModeText(const QString& text);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QRegion>
+#include <map>
 
 #include "link/CommandTarget.h"
 #include "link/Notifications.h"
@@ -54,9 +55,19 @@ void CWindowEditor::SetValueRange(int left, int top, int right, int bottom) {
 }
 
 bool CWindowEditor::LoadBackground(const QString& resource) {
+    // The geometry pages show the same field picture: one decoded copy, in the format the
+    // editor keeps, is shared by all of them (SetBackground's conversion is then a plain copy).
+    // Only the program's own resources are kept: a file on disk may change under its name.
+    static std::map<QString, QImage> loaded;
+    const auto found = loaded.find(resource);
+    if (found != loaded.end()) {
+        SetBackground(found->second);
+        return true;
+    }
     InitResources();
-    QImage picture(resource);
+    const QImage picture = QImage(resource).convertToFormat(QImage::Format_RGB32);
     if (picture.isNull()) return false;
+    if (resource.startsWith(QLatin1Char(':'))) loaded.emplace(resource, picture);
     SetBackground(picture);
     return true;
 }

@@ -175,6 +175,21 @@ TEST(PanelPictures, ModeButtonsHaveTheirTransparentSurround) {
     EXPECT_FALSE(QImage(":/icons/128.png").isNull());
 }
 
+// The four mode buttons load the same three pictures: one decoded copy each, while a different
+// see-through colour still gets a picture of its own.
+TEST(PanelPictures, ButtonsShareAPictureLoadedWithTheSameSeeThroughColour) {
+    CPictureButton first, second, other;
+    ASSERT_EQ(first.LoadPicture(":/bitmaps/159.png", 0, QColor(254, 254, 254)), 1);
+    ASSERT_EQ(second.LoadPicture(":/bitmaps/159.png", 0, QColor(254, 254, 254)), 1);
+    ASSERT_EQ(other.LoadPicture(":/bitmaps/159.png", 0, QColor(0, 0, 0)), 1);
+    EXPECT_EQ(first.Picture(0).constBits(), second.Picture(0).constBits());
+    EXPECT_NE(first.Picture(0).constBits(), other.Picture(0).constBits());
+    // Each keyed its own colour out: the corner is the see-through surround in one, not in
+    // the other.
+    EXPECT_EQ(qAlpha(first.Picture(0).pixel(0, 0)), 0);
+    EXPECT_NE(first.Picture(0), other.Picture(0));
+}
+
 TEST(PanelPictures, RealButtonShowsFaceAroundTheBall) {
     CPictureButton button;
     EXPECT_EQ(button.LoadPicture(":/bitmaps/159.png", 0, QColor(254, 254, 254)), 1);
