@@ -62,6 +62,10 @@ CDateTimePage::CDateTimePage(QWidget* parent)
 
     shown_ = DateTime::PcNow();
     lastTick_ = shown_;
+    reportedYear_ = shown_.Year();
+    reportedMonth_ = shown_.Month();
+    reportedDay_ = shown_.Day();
+    reportedTime_ = {shown_.Hour(), shown_.Minute(), shown_.Second()};
     dateText_ = clocktext::DateText(shown_);
     timeText_ = clocktext::TimeText(shown_);
     timer_.start(1000, this);
@@ -132,16 +136,31 @@ void CDateTimePage::OnReply() {
             return;
         }
         case clocktext::ReplyKind::DateReport:
-            dateText_ = clocktext::DateText(reply.third, reply.second, reply.first);
-            shown_ = DateTime::FromParts(reply.third, reply.second, reply.first, shown_.Hour(),
-                                         shown_.Minute(), shown_.Second());
+        case clocktext::ReplyKind::TimeReport: {
+            if (reply.kind == clocktext::ReplyKind::DateReport) {
+                dateText_ = clocktext::DateText(reply.third, reply.second, reply.first);
+                reportedYear_ = reply.third;
+                reportedMonth_ = reply.second;
+                reportedDay_ = reply.first;
+            } else {
+                timeText_ = clocktext::TimeText(reply.first, reply.second, reply.third);
+                reportedTime_ = {reply.first, reply.second, reply.third};
+            }
+            // The running value goes on from the last report of the other half, or from what
+            // it has counted since when that is still a real moment.
+            if (shown_.IsValid() && reply.kind == clocktext::ReplyKind::DateReport)
+                reportedTime_ = {shown_.Hour(), shown_.Minute(), shown_.Second()};
+            if (shown_.IsValid() && reply.kind == clocktext::ReplyKind::TimeReport) {
+                reportedYear_ = shown_.Year();
+                reportedMonth_ = shown_.Month();
+                reportedDay_ = shown_.Day();
+            }
+            shown_ =
+                DateTime::FromParts(reportedYear_, reportedMonth_, reportedDay_, reportedTime_.hour,
+                                    reportedTime_.minute, reportedTime_.second);
             PushTexts();
             return;
-        case clocktext::ReplyKind::TimeReport:
-            timeText_ = clocktext::TimeText(reply.first, reply.second, reply.third);
-            shown_ = shown_.WithTimeOfDay(reply.first, reply.second, reply.third);
-            PushTexts();
-            return;
+        }
         case clocktext::ReplyKind::TimeSet:
         case clocktext::ReplyKind::None:
             return;

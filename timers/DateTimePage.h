@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/QtCommandTarget.h"
+#include "timers/ClockText.h"
 #include "widgets/DateTime.h"
 
 class QLabel;
@@ -54,6 +55,10 @@ private:
     std::string timeText_;
     DateTime shown_;
     DateTime lastTick_;
+    // The head's last reported date and time of day, kept apart so that one impossible date
+    // does not leave the strip without a time to carry into the next, valid, report.
+    int reportedYear_ = 0, reportedMonth_ = 0, reportedDay_ = 0;
+    clocktext::TimeOfDay reportedTime_;
     QBasicTimer timer_;
 };
 

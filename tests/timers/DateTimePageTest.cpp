@@ -178,6 +178,20 @@ TEST_F(DateTimePageTest, AnImpossibleDateShowsItsNumbersAndNeverReachesTheHead) 
     EXPECT_EQ(page->DateText(), QStringLiteral("2010/05/18"));
 }
 
+TEST_F(DateTimePageTest, AValidReportAfterAnImpossibleDateRunsTheClockAgain) {
+    Receive("DATE D31 M02 Y2007 ACK");
+    Receive("TIME H07 M05 S09 ACK");
+    EXPECT_FALSE(page->ShownValue().IsValid());
+    Receive("DATE D24 M12 Y2007 ACK");
+    EXPECT_EQ(page->ShownValue(), At(2007, 12, 24, 7, 5, 9));
+    // The other order: an impossible date, a real one, then the time.
+    Receive("DATE D30 M02 Y2008 ACK");
+    Receive("DATE D01 M03 Y2008 ACK");
+    Receive("TIME H12 M00 S30 ACK");
+    EXPECT_EQ(page->ShownValue(), At(2008, 3, 1, 12, 0, 30));
+    EXPECT_EQ(page->DateText(), QStringLiteral("2008/03/01"));
+}
+
 TEST_F(DateTimePageTest, ConfirmingSendsTheDateThenTheTimeThatRanOn) {
     WithDialog([&](CDateTimeDlg& dialog) { PickAndConfirm(dialog, At(2003, 9, 8, 23, 58, 59)); });
     EXPECT_EQ(page->DateText(), QStringLiteral("2003/09/08"));
