@@ -190,6 +190,11 @@ void CTimerPage::ShowTimerEvent(int number) {
         open->activateWindow();
         return;
     }
+    // The number is the head's text and may be anything; a head repeating the event with ever
+    // new numbers must not open windows without end. Six switches need six notices at most.
+    for (auto it = eventDialogs_.begin(); it != eventDialogs_.end();)
+        it = it->second.isNull() ? eventDialogs_.erase(it) : std::next(it);
+    if (eventDialogs_.size() >= kMaxEventNotices) return;
     auto* dialog = new CTimerEventDlg(window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);

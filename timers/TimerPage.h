@@ -69,6 +69,7 @@ private:
     std::array<QPushButton*, kTimerRecordCount> editButtons_{};
     std::array<QCheckBox*, kTimerRecordCount> checkBoxes_{};  // [0] stays null
     std::map<int, QPointer<CTimerEventDlg>> eventDialogs_;
+    static constexpr std::size_t kMaxEventNotices = kTimerRecordCount - 1;
 };
 
 }  // namespace korva

@@ -166,6 +166,21 @@ TEST_F(TimerPageTest, TimerEventShowsOneNoticePerSwitch) {
     for (CTimerEventDlg* dlg : EventDialogs()) dlg->close();
 }
 
+TEST_F(TimerPageTest, AHeadNamingEverNewSwitchesOpensNoMoreThanSixNotices) {
+    for (int number = 1; number <= 50; ++number) Receive("!TIMR " + std::to_string(number) + " ");
+    EXPECT_EQ(EventDialogs().size(), 6u);
+    EXPECT_NE(page.EventDialog(6), nullptr);
+    EXPECT_EQ(page.EventDialog(7), nullptr);
+    // One closed makes room for the next.
+    QPointer<CTimerEventDlg> two = page.EventDialog(2);
+    two->close();
+    ASSERT_TRUE(korva::testing::Eventually([&] { return two.isNull(); }));
+    Receive("!TIMR 9 ");
+    EXPECT_NE(page.EventDialog(9), nullptr);
+    EXPECT_EQ(EventDialogs().size(), 6u);
+    for (CTimerEventDlg* dlg : EventDialogs()) dlg->close();
+}
+
 TEST_F(TimerPageTest, VersionAbove37SendsDates) {
     const std::string dated = "?TIMR T1 AY XRN50 BM H10 M16 S23 D01 N02 Y2008 ACK";
     DeviceVersion::Current().laserVersion = "3.7";
