@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "status/LampIndicator.h"
+#include "tests/support/EventCounter.h"
 #include "widgets/Colors.h"
 
 namespace korva {
@@ -68,13 +69,7 @@ TEST_F(LampIndicatorTest, WithoutLampFillsTheField) {
 // The status page sets every lamp again on each report: a lamp repaints only when its text,
 // text colour or look differ from what it shows.
 TEST_F(LampIndicatorTest, SameLookIsNotRepaintedAChangedOneIs) {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
+    testing::EventCounter counter(QEvent::Paint);
     lamp.SetLamp(false, true, colors::Green());
     lamp.SetText(QStringLiteral("ON"), Qt::black);
     lamp.show();
@@ -84,17 +79,17 @@ TEST_F(LampIndicatorTest, SameLookIsNotRepaintedAChangedOneIs) {
 
     lamp.SetLamp(false, true, colors::Green());
     lamp.SetText(QStringLiteral("ON"), Qt::black);
-    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(counter.count, 0);
 
     lamp.SetText(QStringLiteral("ON"), Qt::red);
-    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(counter.count, 1);
     // The no-data look keeps the text; the next SetText with that text shows the new look.
     lamp.SetLamp(false, false, colors::ButtonFace());
     lamp.SetText(QStringLiteral("ON"), Qt::red);
-    EXPECT_EQ(counter.paints, 2);
+    EXPECT_EQ(counter.count, 2);
     lamp.SetLamp(false, true, colors::Red());
     lamp.SetText(QStringLiteral("OFF"), Qt::black);
-    EXPECT_EQ(counter.paints, 3);
+    EXPECT_EQ(counter.count, 3);
     lamp.removeEventFilter(&counter);
     const QPoint ball = LampGeometryFor(lamp.rect()).lamp.center();
     EXPECT_EQ(PixelAt(ball.x(), ball.y()), colors::Red());

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "link/DateTimeRequest.h"
+#include "tests/support/EventCounter.h"
 #include "tests/support/QtWait.h"
 #include "tests/timers/FakeLocalClock.h"
 #include "timers/DateTimeDlg.h"
@@ -106,13 +107,7 @@ TEST_F(DateTimePageTest, RunningTimeKeepsTheStripsLayoutAndAWiderTextStillFits) 
     QCoreApplication::processEvents();
     const QRect laidOut = time->geometry();
 
-    struct LayoutWatch : QObject {
-        int requests = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::LayoutRequest) ++requests;
-            return false;
-        }
-    } watch;
+    testing::EventCounter watch(QEvent::LayoutRequest);
     QWidget* group = time->parentWidget();
     group->installEventFilter(&watch);
     page->installEventFilter(&watch);
@@ -121,7 +116,7 @@ TEST_F(DateTimePageTest, RunningTimeKeepsTheStripsLayoutAndAWiderTextStillFits) 
         ASSERT_TRUE(Becomes([&] { return page->TimeText(); }, QString::fromLatin1(expected)));
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(watch.requests, 0);
+    EXPECT_EQ(watch.count, 0);
     EXPECT_EQ(time->geometry(), laidOut);
     group->removeEventFilter(&watch);
     page->removeEventFilter(&watch);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include "tests/support/EventCounter.h"
 #include "tests/widgets/WidgetPixels.h"
 #include "widgets/TextPanel.h"
 
@@ -128,16 +129,10 @@ TEST_F(TextPanelTest, SetTextRepaintsBeforeReturningAndNamesTheText) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     QCoreApplication::processEvents();
 
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
+    testing::EventCounter counter(QEvent::Paint);
     panel.installEventFilter(&counter);
     panel.SetText("Laserstatus: RUN 60%");
-    EXPECT_GE(counter.paints, 1);
+    EXPECT_GE(counter.count, 1);
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&panel);
     ASSERT_NE(accessible, nullptr);
@@ -145,15 +140,6 @@ TEST_F(TextPanelTest, SetTextRepaintsBeforeReturningAndNamesTheText) {
     panel.SetText("Laserstatus: OFF");
     EXPECT_EQ(accessible->text(QAccessible::Name), "Laserstatus: OFF");
 }
-
-// Paint events that reach one widget.
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 struct RepeatCase {
     const char* what;
@@ -184,15 +170,15 @@ TEST_F(TextPanelTest, SameTextRepaintsOnlyWhenTheLookChanged) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
         QCoreApplication::processEvents();
 
-        PaintCounter counter;
+        testing::EventCounter counter(QEvent::Paint);
         shown.installEventFilter(&counter);
         c.change(shown);
         shown.SetText("Laserstatus: OFF");
-        EXPECT_EQ(counter.paints > 0, c.repaints);
+        EXPECT_EQ(counter.count > 0, c.repaints);
         // And a new text always shows before SetText returns.
-        counter.paints = 0;
+        counter.count = 0;
         shown.SetText("Laserstatus: RUN 60%");
-        EXPECT_GE(counter.paints, 1);
+        EXPECT_GE(counter.count, 1);
         shown.removeEventFilter(&counter);
     }
 }
