@@ -73,7 +73,7 @@ CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
 
     connect(save_, &QPushButton::clicked, this, &CMessagesDlg::OnSave);
     connect(copy_, &QPushButton::clicked, this, &CMessagesDlg::OnCopy);
-    connect(clear_, &QPushButton::clicked, list_, &QListWidget::clear);
+    connect(clear_, &QPushButton::clicked, this, &CMessagesDlg::OnClearList);
     // A modeless dialog only hides; the lines stay and go on being written.
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
     connect(stopBox_, &QCheckBox::toggled, this, [this](bool checked) { stop_ = checked; });
@@ -107,9 +107,8 @@ void CMessagesDlg::resizeEvent(QResizeEvent* event) {
 
 void CMessagesDlg::Append(const std::string& text) {
     const std::string line = FormatLogStamp(LocalNow()) + text;
-    const QString shown = ToDisplayText(line);
     if (appendFile_.isOpen()) {
-        const QByteArray bytes = shown.toUtf8() + '\n';
+        const QByteArray bytes = ToDisplayText(line).toUtf8() + '\n';
         // Flushed at once: an unattended run may end by a pulled plug, and the last lines are
         // the ones that explain it.
         if (appendFile_.write(bytes) != bytes.size() || !appendFile_.flush()) {
@@ -119,30 +118,52 @@ void CMessagesDlg::Append(const std::string& text) {
         }
     }
     if (stop_) return;  // dropped, not kept for later
+    lines_.push_back(line);
+    if (lines_.size() > static_cast<std::size_t>(kMaxLines)) lines_.pop_front();
+    if (!isVisible()) {
+        listStale_ = true;
+        return;
+    }
     while (list_->count() >= kMaxLines) delete list_->takeItem(0);
-    auto* item = new QListWidgetItem(shown);
-    item->setData(Qt::UserRole, FromDeviceText(line));
+    AddItem(line);
+}
+
+void CMessagesDlg::AddItem(const std::string& line) {
+    auto* item = new QListWidgetItem(ToDisplayText(line));
     list_->addItem(item);
+    // The newest line is the selected one, so the list follows it.
     list_->setCurrentItem(item);
-    // While the window is hidden, scrolling waits until it is shown.
     if (list_->isVisible()) list_->scrollToItem(item);
+}
+
+void CMessagesDlg::RefillList() {
+    list_->clear();
+    for (const std::string& line : lines_) AddItem(line);
+    listStale_ = false;
+}
+
+void CMessagesDlg::OnClearList() {
+    lines_.clear();
+    list_->clear();
+    listStale_ = false;
 }
 
 void CMessagesDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (listStale_) RefillList();
     if (QListWidgetItem* current = list_->currentItem()) list_->scrollToItem(current);
 }
 
 QStringList CMessagesDlg::Lines() const {
     QStringList lines;
-    lines.reserve(list_->count());
-    for (int i = 0; i < list_->count(); ++i) lines << list_->item(i)->data(Qt::UserRole).toString();
+    lines.reserve(static_cast<qsizetype>(lines_.size()));
+    for (const std::string& line : lines_) lines << FromDeviceText(line);
     return lines;
 }
 
 QString CMessagesDlg::ShownText() const {
     QString text;
-    for (int i = 0; i < list_->count(); ++i) text += list_->item(i)->text() + QLatin1Char('\n');
+    for (const std::string& line : lines_) text += ToDisplayText(line) + QLatin1Char('\n');
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
@@ -58,6 +59,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void AddItem(const std::string& line);
+    void RefillList();
+    void OnClearList();
     void AddAnchor(QWidget* control, AnchorPoint topLeft, AnchorPoint bottomRight);
 
     QGroupBox* group_ = nullptr;
@@ -68,6 +72,12 @@ private:
     QPushButton* close_ = nullptr;
     QCheckBox* stopBox_ = nullptr;
     bool stop_ = false;
+    // The log itself: stamped lines as written (8-bit), oldest first. The list shows them only
+    // while the window is open: the link writes several lines a second for a window that is
+    // mostly closed, and a list widget kept up to date unseen costs more than the rest of the
+    // idle panel. Opening the window fills the list from here.
+    std::deque<std::string> lines_;
+    bool listStale_ = false;
     SaveFileChooser chooseSaveFile_;
     QFile appendFile_;
     std::vector<std::pair<QWidget*, AnchorItem>> layout_;

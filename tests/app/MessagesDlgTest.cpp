@@ -51,8 +51,11 @@ TEST_F(MessagesDlgTest, StampsEachLineWithTheLocalTime) {
     dlg.Append("Sending:?STAT\r");
     EXPECT_EQ(dlg.Lines(), (QStringList{"2007-08-08,09:05:01, Connect!", "2024-12-31,23:59:07, ",
                                         "2024-12-31,23:59:07, Sending:?STAT\r"}));
-    // The carriage return is kept in the line but shown as an escape, not as a line break.
+    // Written while the window was closed, shown when it opens. The carriage return is kept in
+    // the line but shown as an escape, not as a line break.
+    dlg.show();
     auto* list = Control<QListWidget>("1006");
+    ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(2)->text(), "2024-12-31,23:59:07, Sending:?STAT\\r");
     // The newest line is the selected one, so the list follows it.
     EXPECT_EQ(list->currentRow(), 2);
@@ -64,7 +67,25 @@ TEST_F(MessagesDlgTest, KeepsTheNewest101Lines) {
     ASSERT_EQ(lines.size(), 101);
     EXPECT_EQ(lines.front(), "2007-08-08,09:05:01, line 49");
     EXPECT_EQ(lines.back(), "2007-08-08,09:05:01, line 149");
-    EXPECT_EQ(Control<QListWidget>("1006")->currentRow(), 100);
+
+    // The same in the list once open, and while open it follows every new line.
+    dlg.show();
+    auto* list = Control<QListWidget>("1006");
+    ASSERT_EQ(list->count(), 101);
+    EXPECT_EQ(list->item(0)->text(), "2007-08-08,09:05:01, line 49");
+    EXPECT_EQ(list->currentRow(), 100);
+    for (int i = 150; i < 160; ++i) dlg.Append("line " + std::to_string(i));
+    ASSERT_EQ(list->count(), 101);
+    EXPECT_EQ(list->item(0)->text(), "2007-08-08,09:05:01, line 59");
+    EXPECT_EQ(list->currentItem()->text(), "2007-08-08,09:05:01, line 159");
+
+    // Closed again: lines written meanwhile are there when it reopens.
+    dlg.hide();
+    dlg.Append("while closed");
+    dlg.show();
+    EXPECT_EQ(list->count(), 101);
+    EXPECT_EQ(list->currentItem()->text(), "2007-08-08,09:05:01, while closed");
+    EXPECT_EQ(list->item(0)->text(), "2007-08-08,09:05:01, line 60");
 }
 
 TEST_F(MessagesDlgTest, StopDropsLinesUntilUnticked) {
@@ -86,6 +107,7 @@ TEST_F(MessagesDlgTest, ClearListEmptiesAndCloseHidesKeepingLines) {
     dlg.Append("two");
     QTest::mouseClick(Control<QPushButton>("1008"), Qt::LeftButton);
     EXPECT_TRUE(dlg.Lines().isEmpty());
+    EXPECT_EQ(Control<QListWidget>("1006")->count(), 0);
 
     dlg.Append("three");
     QTest::mouseClick(Control<QPushButton>("1"), Qt::LeftButton);
@@ -153,6 +175,7 @@ TEST_F(MessagesDlgTest, IsALogSinkAndShowsBytesHarmlessly) {
                     11));
     const QString high = QString("24") + QChar(0xB0) + "C " + QChar(0x20AC);
     EXPECT_EQ(dlg.Lines().front(), "2007-08-08,09:05:01, " + high + "\t\x01\x7F\n" + QChar(0));
+    dlg.show();
     EXPECT_EQ(Control<QListWidget>("1006")->item(0)->text(),
               "2007-08-08,09:05:01, " + high + "\\t\\x01\\x7F\\n\\x00");
     EXPECT_EQ(dlg.windowTitle(), "Messages");
