@@ -3,6 +3,7 @@
 // input into the lines the link would hand on, and an owner that counts the notifications a
 // request sends, so a target can tell whether the request took a line.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "link/CommandTarget.h"
 #include "link/DeviceLink.h"
+#include "link/NullTransport.h"
 
 namespace korva::fuzz {
 
@@ -18,23 +20,25 @@ inline void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-// The input as the lines the link hands on: split at carriage returns, empty lines skipped, a
-// line longer than the link's limit dropped whole as the link drops it, and a last line without
-// its carriage return kept back. Every other byte, a line feed too, stays in the line.
+// The input as the lines the link hands on, cut by the link itself: carriage returns end lines,
+// empty lines are skipped, an over-long line is dropped whole, and a last line without its
+// carriage return is kept back. Each line is taken as soon as it is complete, so the receive
+// queue never merges or drops one and the parsers see every line.
 inline std::vector<std::string> Lines(const std::uint8_t* data, std::size_t size) {
+    NullTransport session;
+    CDeviceLink link;
+    link.SetRemoteTransport(&session);
+    link.Connect("Remote");
     std::vector<std::string> lines;
     std::string line;
-    auto flush = [&] {
-        if (!line.empty() && line.size() <= CDeviceLink::kMaxLineLength) lines.push_back(line);
-        line.clear();
-    };
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = static_cast<char>(data[i]);
-        if (c == '\r') {
-            flush();
-        } else {
-            line += c;
-        }
+    const char* p = reinterpret_cast<const char*>(data);
+    const char* const end = p + size;
+    while (p != end) {
+        const char* cr = std::find(p, end, '\r');
+        const char* next = cr == end ? end : cr + 1;
+        link.ParseInput(p, static_cast<int>(next - p));
+        while (link.TakeReceived(line)) lines.push_back(line);
+        p = next;
     }
     return lines;
 }
