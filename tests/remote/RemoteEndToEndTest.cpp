@@ -97,6 +97,14 @@ protected:
         tee_.next = Window().Messages();
         remote->SetLogSink(&tee_);
     }
+    // The head with `options`, the relay on its line, and the panel online through the relay.
+    void StartOnlineThroughRelay(const std::vector<std::string>& options) {
+        StartHead(options);
+        ASSERT_TRUE(Head().Started());
+        ASSERT_NO_FATAL_FAILURE(StartRelay());
+        ASSERT_NO_FATAL_FAILURE(StartRemotePanel());
+        ASSERT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
+    }
     bool Online() {
         return Window().Sequence().IsOnline() &&
                Window().Tabs()->ShownName() == QLatin1String("Status");
@@ -109,11 +117,7 @@ protected:
 };
 
 TEST_F(RemoteEndToEnd, PanelGoesOnlineThroughTheRelayAndRunReachesTheHead) {
-    StartHead({"--start-mode", "SL"});
-    ASSERT_TRUE(Head().Started());
-    ASSERT_NO_FATAL_FAILURE(StartRelay());
-    ASSERT_NO_FATAL_FAILURE(StartRemotePanel());
-    ASSERT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartOnlineThroughRelay({"--start-mode", "SL"}));
     EXPECT_GE(Head().FindReceived("/REMOTE+"), 0);
     // Steady polling goes on through the relay.
     const int polls = Head().CountReceived("?STAT");
@@ -135,11 +139,7 @@ TEST_F(RemoteEndToEnd, PanelGoesOnlineThroughTheRelayAndRunReachesTheHead) {
 }
 
 TEST_F(RemoteEndToEnd, CallbackFromAnotherHostIsRefusedAndNothingReachesTheLink) {
-    StartHead({});
-    ASSERT_TRUE(Head().Started());
-    ASSERT_NO_FATAL_FAILURE(StartRelay());
-    ASSERT_NO_FATAL_FAILURE(StartRemotePanel());
-    ASSERT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartOnlineThroughRelay({}));
     ASSERT_TRUE(Becomes([&] { return Window().LaserStatusLine()->Text(); },
                         QStringLiteral("Laserstatus: OFF"), 10000));
 
@@ -157,11 +157,7 @@ TEST_F(RemoteEndToEnd, CallbackFromAnotherHostIsRefusedAndNothingReachesTheLink)
 }
 
 TEST_F(RemoteEndToEnd, StoppedRelayIsReportedAndTheConnectionComesBack) {
-    StartHead({});
-    ASSERT_TRUE(Head().Started());
-    ASSERT_NO_FATAL_FAILURE(StartRelay());
-    ASSERT_NO_FATAL_FAILURE(StartRemotePanel());
-    ASSERT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartOnlineThroughRelay({}));
 
     EXPECT_EQ(relay_->Stop(SIGTERM), 0);
     ASSERT_TRUE(Becomes([&] { return Ticker(); }, QStringLiteral("Laser not responding!"), 15000));
