@@ -137,6 +137,14 @@ void CDateTimePage::OnReply() {
         }
         case clocktext::ReplyKind::DateReport:
         case clocktext::ReplyKind::TimeReport: {
+            // The running value goes on from what it has counted since the last report when
+            // that is a real moment, else from the last report of the other half.
+            if (shown_.IsValid()) {
+                reportedYear_ = shown_.Year();
+                reportedMonth_ = shown_.Month();
+                reportedDay_ = shown_.Day();
+                reportedTime_ = {shown_.Hour(), shown_.Minute(), shown_.Second()};
+            }
             if (reply.kind == clocktext::ReplyKind::DateReport) {
                 dateText_ = clocktext::DateText(reply.third, reply.second, reply.first);
                 reportedYear_ = reply.third;
@@ -145,15 +153,6 @@ void CDateTimePage::OnReply() {
             } else {
                 timeText_ = clocktext::TimeText(reply.first, reply.second, reply.third);
                 reportedTime_ = {reply.first, reply.second, reply.third};
-            }
-            // The running value goes on from the last report of the other half, or from what
-            // it has counted since when that is still a real moment.
-            if (shown_.IsValid() && reply.kind == clocktext::ReplyKind::DateReport)
-                reportedTime_ = {shown_.Hour(), shown_.Minute(), shown_.Second()};
-            if (shown_.IsValid() && reply.kind == clocktext::ReplyKind::TimeReport) {
-                reportedYear_ = shown_.Year();
-                reportedMonth_ = shown_.Month();
-                reportedDay_ = shown_.Day();
             }
             shown_ =
                 DateTime::FromParts(reportedYear_, reportedMonth_, reportedDay_, reportedTime_.hour,
