@@ -15,7 +15,7 @@
 #include "app/PageSet.h"
 #include "app/PageTabCtrl.h"
 #include "app/RemoteTransport.h"
-#include "app/StatusLines.h"
+#include "session/StatusLines.h"
 #include "errors/ErrorHistoryDlg.h"
 #include "link/Notifications.h"
 #include "platform/Ask.h"
@@ -52,28 +52,28 @@ void ApplyLook(CTextPanel* line, const LineLook& look) {
 }  // namespace
 
 CMainDlg::CMainDlg(QWidget* parent)
-    : QDialog(parent), target_(this, [this](int id) { OnCommand(id); }), sequence_(*this, *this) {
+    : QDialog(parent),
+      target_(this, [this](int id, const std::string&) { OnCommand(id); }),
+      session_(*this, host_) {
     setObjectName("102");
     setProperty("controlId", 102);
-    for (int id = 1; id < static_cast<int>(timers_.size()); ++id) {
-        connect(&timers_[id], &QTimer::timeout, this, [this, id] { sequence_.OnTimer(id); });
-    }
+    host_.SetSession(&session_);
     // Both are made once, hidden, and only shown and hidden afterwards.
     messages_ = new CMessagesDlg(this);
-    sequence_.SetLogSink(messages_);
+    session_.SetLogSink(messages_);
     history_ = new CErrorHistoryDlg(this);
-    sequence_.SetNotificationTarget(&target_);
     // The line behind the port name "Remote". As a child it outlives the link, which lets go
     // of it in the destructor.
-    remote_ = new CRemoteTransport(this, &target_);
+    remote_ = new CRemoteTransport(this);
     remote_->SetLogSink(messages_);
-    sequence_.Link().SetRemoteTransport(remote_);
+    session_.Link().SetRemoteTransport(remote_);
 }
 
 CMainDlg::~CMainDlg() {
-    for (QTimer& timer : timers_) timer.stop();
-    sequence_.SetLogSink(nullptr);
-    sequence_.Link().Shutdown();
+    session_.SetLogSink(nullptr);
+    session_.Link().Shutdown();
+    host_.WatchLine(nullptr);
+    host_.SetSession(nullptr);
 }
 
 void CMainDlg::Initialise() {
@@ -87,8 +87,8 @@ void CMainDlg::Initialise() {
     const QString stored = portForThisRun_.isEmpty() ? ReadPortName() : portForThisRun_;
     portBox_->setCurrentIndex(-1);
     portBox_->setEditText(stored);
-    sequence_.SetPortName(PortFromQt(stored));
-    sequence_.OnPortChoice(PortFromQt(stored));
+    session_.SetPortName(PortFromQt(stored));
+    session_.OnPortChoice(PortFromQt(stored));
 
     normalAction_->setChecked(true);
     setWindowTitle(QStringLiteral("KORVA Control Deluxe"));
@@ -126,12 +126,12 @@ void CMainDlg::BuildMenu() {
     connect(messagesAction_, &QAction::triggered, this, &CMainDlg::OnMessages);
     // The checks follow the sequence, not the click: a refused command changes nothing.
     connect(normalAction_, &QAction::triggered, this, [this] {
-        normalAction_->setChecked(!sequence_.IsTerminalMode());
-        sequence_.OnNormalCommand();
+        normalAction_->setChecked(!session_.IsTerminalMode());
+        session_.OnNormalCommand();
     });
     connect(terminalAction_, &QAction::triggered, this, [this] {
-        terminalAction_->setChecked(sequence_.IsTerminalMode());
-        sequence_.OnTerminalCommand();
+        terminalAction_->setChecked(session_.IsTerminalMode());
+        session_.OnTerminalCommand();
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -185,7 +185,7 @@ void CMainDlg::BuildControls() {
 }
 
 void CMainDlg::BuildPages() {
-    PageContext context{sequence_.RequestSet(), &target_};
+    PageContext context{session_.RequestSet(), &target_};
     for (const PageEntry& entry : Pages()) {
         QWidget* page = entry.make(context);
         page->setObjectName(QLatin1String(entry.controlId));
@@ -210,6 +210,8 @@ void CMainDlg::BuildPages() {
         terminal_->Page()->hide();
     }
     statusPage_ = client_->findChild<CStatusPage*>();
+    // Typed lines go out on the session's line, whichever transport it is.
+    if (terminal_) terminal_->SetSender([this](const std::string& text) { session_.SendRaw(text); });
 }
 
 void CMainDlg::DoLayout() {
@@ -269,25 +271,10 @@ CTextPanel* CMainDlg::TickerLine() const {
     return ticker_;
 }
 
-bool CMainDlg::TimerActive(int id) const {
-    return id > 0 && id < static_cast<int>(timers_.size()) && timers_[id].isActive();
-}
-
 // ---- commands ----
 
 void CMainDlg::OnCommand(int id) {
-    switch (id) {
-        case notify::kStatusTexts:
-            OnStatusTexts();
-            break;
-        // Text relayed by the remote link is read at once rather than at the next link tick.
-        case notify::kRelayText:
-            remote_->DeliverTo(sequence_.Link());
-            break;
-        default:
-            sequence_.OnCommand(id);
-            break;
-    }
+    if (id == notify::kStatusTexts) OnStatusTexts();
 }
 
 void CMainDlg::OnStatusTexts() {
@@ -301,16 +288,16 @@ void CMainDlg::OnPortChoice() {
     portForThisRun_.clear();
     // Choosing "Remote" asks for the relay's addresses again; reopening a lost line does not.
     if (portBox_->currentText() == QLatin1String("Remote")) remote_->AskOnNextOpen();
-    sequence_.OnPortChoice(PortFromQt(portBox_->currentText()));
+    session_.OnPortChoice(PortFromQt(portBox_->currentText()));
 }
 
 void CMainDlg::OnExit() {
-    sequence_.OnExit();
+    session_.OnExit();
 }
 
 void CMainDlg::OnAbout() {
     if (!about_) about_ = new CAboutDlg(this);
-    about_->SetVersionText(FromDeviceText(sequence_.VersionText()));
+    about_->SetVersionText(FromDeviceText(session_.VersionText()));
     about_->open();
 }
 
@@ -410,16 +397,12 @@ void CMainDlg::CheckTerminalMenu(bool terminal) {
     normalAction_->setChecked(!terminal);
 }
 
-void CMainDlg::OpenTerminalLink(const std::string& portName) {
-    if (terminal_) terminal_->Connect(portName);
+void CMainDlg::ShowTerminalLine(const std::string& line) {
+    if (terminal_) terminal_->ShowLine(line);
 }
 
-void CMainDlg::CloseTerminalLink() {
-    if (terminal_) terminal_->Disconnect();
-}
-
-bool CMainDlg::TerminalLinkConnected() const {
-    return terminal_ && terminal_->IsConnected();
+void CMainDlg::SetTerminalConnected(bool connected) {
+    if (terminal_) terminal_->SetConnected(connected);
 }
 
 void CMainDlg::HideWindow() {
@@ -429,23 +412,12 @@ void CMainDlg::HideWindow() {
 void CMainDlg::EndProgram() {
     if (ended_) return;
     ended_ = true;
-    for (QTimer& timer : timers_) timer.stop();
+    host_.ArmDeadline(kNever);
+    host_.WatchLine(nullptr);
     // The link and the sequence write into the log until here; after this nobody does.
-    sequence_.SetLogSink(nullptr);
+    session_.SetLogSink(nullptr);
     messages_->hide();
     done(QDialog::Accepted);
-}
-
-// ---- TimerHost ----
-
-void CMainDlg::StartTimer(int id, int periodMs) {
-    if (id <= 0 || id >= static_cast<int>(timers_.size())) return;
-    timers_[id].start(periodMs);
-}
-
-void CMainDlg::StopTimer(int id) {
-    if (id <= 0 || id >= static_cast<int>(timers_.size())) return;
-    timers_[id].stop();
 }
 
 }  // namespace korva

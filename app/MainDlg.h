@@ -1,16 +1,15 @@
 #pragma once
 // The program's only top-level window: page host, COM-Port box, Exit button, the three status
-// lines and the menu, around the connection sequence that talks to the head. It routes the
-// notifications of requests and pages and turns the sequence's wishes into what is on screen.
+// lines and the menu, around the device session that talks to the head. It turns the session's
+// wishes into what is on screen.
 
 #include <QDialog>
-#include <QTimer>
-#include <array>
 #include <string>
 
-#include "app/ConnectionSequence.h"
-#include "app/ConnectionView.h"
 #include "platform/QtCommandTarget.h"
+#include "platform/QtSessionHost.h"
+#include "session/ConnectionView.h"
+#include "session/DeviceSession.h"
 
 class QAction;
 class QGroupBox;
@@ -30,7 +29,7 @@ class CTextPanel;
 class CErrorTicker;
 class TerminalSeam;
 
-class CMainDlg : public QDialog, private ConnectionView, private TimerHost {
+class CMainDlg : public QDialog, private ConnectionView {
     Q_OBJECT
 public:
     explicit CMainDlg(QWidget* parent = nullptr);
@@ -45,7 +44,7 @@ public:
     void UsePortForThisRun(const QString& name) { portForThisRun_ = name; }
     void SetTerminal(TerminalSeam* terminal) { terminal_ = terminal; }
 
-    // Notification commands from requests, pages and the remote link.
+    // Notifications from the pages (112: new status texts).
     void OnCommand(int id);
     CommandTarget* Target() { return &target_; }
 
@@ -55,7 +54,8 @@ public:
     void OnAbout();
     void OnMessages();
 
-    CConnectionSequence& Sequence() { return sequence_; }
+    DeviceSession& Session() { return session_; }
+    CQtSessionHost& SessionHost() { return host_; }
     CPageTabCtrl* Tabs() const { return tabs_; }
     CPortComboBox* PortBox() const { return portBox_; }
     CTextPanel* LaserStatusLine() const { return laserLine_; }
@@ -66,7 +66,6 @@ public:
     CAboutDlg* About() const { return about_; }
     QAction* NormalAction() const { return normalAction_; }
     QAction* TerminalAction() const { return terminalAction_; }
-    bool TimerActive(int id) const;
     bool HasEnded() const { return ended_; }
 
 protected:
@@ -97,19 +96,14 @@ private:
     void ShowErrorHistory() override;
     void ShowTerminalPage(bool shown) override;
     void CheckTerminalMenu(bool terminal) override;
-    void OpenTerminalLink(const std::string& portName) override;
-    void CloseTerminalLink() override;
-    bool TerminalLinkConnected() const override;
+    void ShowTerminalLine(const std::string& line) override;
+    void SetTerminalConnected(bool connected) override;
     void HideWindow() override;
     void EndProgram() override;
 
-    // TimerHost
-    void StartTimer(int id, int periodMs) override;
-    void StopTimer(int id) override;
-
     CQtCommandTarget target_;
-    CConnectionSequence sequence_;
-    std::array<QTimer, 7> timers_;  // by the sequence's timer numbers, 1 to 6
+    CQtSessionHost host_;
+    DeviceSession session_;
     bool ended_ = false;
 
     QMenuBar* menuBar_ = nullptr;

@@ -13,25 +13,19 @@
 
 namespace korva {
 
-class CDeviceLink;
 class CLogSink;
-class CommandTarget;
 
 class CRemoteTransport : public QObject, public Transport {
     // Its own meta-object lets the main window find it again with findChild.
     Q_OBJECT
 public:
-    // `dialogParent` parents the Remote dialog; relayed text is announced to `target` with
-    // notification 5006 (posted, from the network thread).
-    CRemoteTransport(QWidget* dialogParent, CommandTarget* target,
-                     CRemoteLink::Settings settings = {});
+    // `dialogParent` parents the Remote dialog.
+    explicit CRemoteTransport(QWidget* dialogParent, CRemoteLink::Settings settings = {});
     ~CRemoteTransport() override;
 
     // The next Open shows the Remote dialog first (the operator chose "Remote").
     void AskOnNextOpen() { askNext_ = true; }
     void SetLogSink(CLogSink* sink) { link_.SetLogSink(sink); }
-    // Hands all relayed text waiting to the link's input at once (on notification 5006).
-    void DeliverTo(CDeviceLink& link);
     CRemoteLink& Link() { return link_; }
 
     bool Open(const std::string& portName) override;
@@ -40,6 +34,8 @@ public:
     long Read(char* buffer, long capacity) override { return link_.Read(buffer, capacity); }
     long Write(const char* buffer, long count) override { return link_.Write(buffer, count); }
     const std::string& LastError() const override;
+    // Relayed text wakes the session from the network's threads.
+    void SetWakeup(std::function<void()> wake) override { link_.SetRelayNotify(std::move(wake)); }
 
 private:
     QPointer<QWidget> dialogParent_;

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/StatusLines.h"
+#include "session/StatusLines.h"
 #include "errors/ErrorHistory.h"
 #include "errors/ErrorSet.h"
 #include "fuzz/FuzzSupport.h"

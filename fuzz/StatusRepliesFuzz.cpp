@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "app/StatusLines.h"
+#include "session/StatusLines.h"
 #include "fuzz/FuzzSupport.h"
 #include "link/DeviceVersion.h"
 #include "link/LevelRequest.h"

@@ -29,7 +29,7 @@ QString DescribeGains(const EdgeValues& v) {
 }  // namespace
 
 CProjectionPage::CProjectionPage(QWidget* parent)
-    : QWidget(parent), target_(this, [this](int id) { OnCommand(id); }) {
+    : QWidget(parent), target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
     SetControlId(this, 106);
     auto* frame = new QGroupBox(QStringLiteral("Projektion"), this);
     SetControlId(frame, 1195);
@@ -78,9 +78,9 @@ CProjectionPage::~CProjectionPage() {
     yField_->disconnect(this);
 }
 
-void CProjectionPage::OnCommand(int id) {
+void CProjectionPage::OnCommand(int id, const std::string& text) {
     if (id == notify::kReplyReady)
-        OnReply();
+        OnReply(text);
     else if (id == notify::kWindowChanged)
         OnEditorChanged();
 }
@@ -111,9 +111,9 @@ void CProjectionPage::OnEditorChanged() {
     }
 }
 
-void CProjectionPage::OnReply() {
+void CProjectionPage::OnReply(const std::string& text) {
     if (!request_) return;
-    const std::vector<int> values = geometry::ReadGainReply(request_->ReplyText());
+    const std::vector<int> values = geometry::ReadGainReply(text);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const bool x = i == 0;
         const int percent = geometry::GainToPercent(values[i]);

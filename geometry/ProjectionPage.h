@@ -26,7 +26,7 @@ public:
     CommandTarget* Target() { return &target_; }
     // Without a request nothing is sent and no reply is read.
     void SetRequest(CGainRequest* request) { request_ = request; }
-    void OnCommand(int id);
+    void OnCommand(int id, const std::string& text);
 
     CDragEdit* XField() const { return xField_; }
     CDragEdit* YField() const { return yField_; }
@@ -41,7 +41,7 @@ public:
 private:
     void OnFieldChanged(bool x);
     void OnEditorChanged();
-    void OnReply();
+    void OnReply(const std::string& text);
     void OnReset();
     void RefreshEditor();
     void SendGain(bool x, int percent, int width);

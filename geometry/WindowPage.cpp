@@ -27,7 +27,7 @@ constexpr Edge kReplyOrder[] = {Edge::Left, Edge::Right, Edge::Lower, Edge::Uppe
 }  // namespace
 
 CWindowPage::CWindowPage(const WindowPageKind& kind, QWidget* parent)
-    : QWidget(parent), kind_(kind), target_(this, [this](int id) { OnCommand(id); }) {
+    : QWidget(parent), kind_(kind), target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
     SetControlId(this, kind.pageId);
     auto* frame = new QGroupBox(QString::fromLatin1(kind.frameTitle), this);
     SetControlId(frame, kind.frameId);
@@ -76,9 +76,9 @@ CWindowPage::~CWindowPage() {
     for (CDragEdit* field : fields_) field->disconnect(this);
 }
 
-void CWindowPage::OnCommand(int id) {
+void CWindowPage::OnCommand(int id, const std::string& text) {
     if (id == notify::kReplyReady)
-        OnReply();
+        OnReply(text);
     else if (id == notify::kWindowChanged)
         OnEditorChanged();
 }
@@ -120,9 +120,9 @@ void CWindowPage::OnEditorChanged() {
     }
 }
 
-void CWindowPage::OnReply() {
+void CWindowPage::OnReply(const std::string& text) {
     if (!request_) return;
-    const std::vector<int> values = geometry::ReadWindowReply(request_->ReplyText(), kind_.query);
+    const std::vector<int> values = geometry::ReadWindowReply(text, kind_.query);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const Edge edge = kReplyOrder[i];
         const int percent = kind_.toPercent(values[i]);

@@ -48,7 +48,7 @@ public:
     ~CWindowPage() override;
 
     CommandTarget* Target() { return &target_; }
-    void OnCommand(int id);
+    void OnCommand(int id, const std::string& text);
 
     CDragEdit* Field(Edge edge) const { return fields_[Index(edge)]; }
     CUpDown* Spin(Edge edge) const { return spins_[Index(edge)]; }
@@ -66,7 +66,7 @@ private:
     static std::size_t Index(Edge edge) { return static_cast<std::size_t>(edge); }
     void OnFieldChanged(Edge edge);
     void OnEditorChanged();
-    void OnReply();
+    void OnReply(const std::string& text);
     void OnReset();
     void RefreshEditor();
     void SendEdge(Edge edge, int percent);

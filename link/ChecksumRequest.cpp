@@ -35,8 +35,7 @@ void CChecksumRequest::Conclude(const std::string& line, bool useChecksum) {
     SetCommand("?CHK");
     acknowledgeKey_ = "?CHK";
     useChecksum_ = useChecksum;
-    replyText_ = line;
-    Notify(notify::kChecksumDone);
+    Notify(notify::kChecksumDone, line);
 }
 
 }  // namespace korva

@@ -14,8 +14,7 @@ void CDateTimeRequest::OnReply(const std::string& line) {
     if (!Contains(line, "ACK")) return;
     for (const char* word : {"DATE", "TIME"}) {
         if (!Contains(line, word)) continue;
-        replyText_ = line;
-        Notify(notify::kReplyReady);
+        Notify(notify::kReplyReady, line);
     }
 }
 

@@ -10,16 +10,11 @@ namespace korva {
 namespace {
 
 constexpr char kCarriageReturn = '\r';
-constexpr int kResendEvery = 10;
-// After the head has acknowledged once, it is trusted to answer properly: a handful of refusals
-// then means the line is in trouble.
-constexpr int kErrorsAfterAcknowledge = 5;
-constexpr int kReadChunk = 256;
-const char* const kConnectionError = "Connection-Error";
+constexpr long kReadChunk = 4096;
 
 }  // namespace
 
-CDeviceLink::CDeviceLink() = default;
+CDeviceLink::CDeviceLink(LinkClock clock) : clock_(std::move(clock)) {}
 
 CDeviceLink::~CDeviceLink() {
     Shutdown();
@@ -87,8 +82,11 @@ void CDeviceLink::ResetQueues() {
     pendingOutput_.clear();
     bytesWritten_ = 0;
     waitingForAcknowledge_ = false;
-    silenceCountdown_ = kWatchdogTicks;
-    acknowledgeCountdown_ = kWatchdogTicks;
+    writeRetryAt_ = kNever;
+    // A verdict on the line as it was is no verdict on the line as it is now.
+    connectionLost_ = false;
+    silenceDeadline_ = clock_() + kSilenceLimit;
+    resendSlot_ = 1;
 }
 
 void CDeviceLink::Disconnect() {
@@ -130,6 +128,12 @@ bool CDeviceLink::TakeReceived(std::string& line) {
     return took;
 }
 
+bool CDeviceLink::TakeConnectionLost() {
+    const bool lost = connectionLost_;
+    connectionLost_ = false;
+    return lost;
+}
+
 void CDeviceLink::ReportDroppedLines() {
     if (droppedLines_ == 0) return;
     Log("Receive queue full: " + std::to_string(droppedLines_) +
@@ -137,31 +141,23 @@ void CDeviceLink::ReportDroppedLines() {
     droppedLines_ = 0;
 }
 
-void CDeviceLink::Tick() {
-    if (!open_) return;
-    ReadStep();
-    SendStep();
-}
-
-void CDeviceLink::ReadStep() {
+bool CDeviceLink::ReadAvailable() {
+    if (!open_) return true;
     char buffer[kReadChunk];
-    const long got = line_->Read(buffer, kReadChunk);
-    if (got <= 0 || !SplitLines(buffer, static_cast<int>(got))) SilenceTick();
-}
-
-void CDeviceLink::SilenceTick() {
-    if (--silenceCountdown_ <= 0) {
-        EnqueueConnectionError();
-        silenceCountdown_ = kWatchdogTicks;
+    long total = 0;
+    while (total < kReadBudget) {
+        const long got = line_->Read(buffer, std::min(kReadChunk, kReadBudget - total));
+        if (got < 0) return false;
+        if (got == 0) break;
+        SplitLines(buffer, got);
+        total += got;
     }
+    return true;
 }
 
-void CDeviceLink::EnqueueConnectionError() {
-    CCommandEntry entry;
-    entry.command = kConnectionError;
-    entry.coalescingKey = kConnectionError;
-    ++lineCounts_.pseudoLines;
-    EnqueueReceived(std::move(entry));
+void CDeviceLink::GiveUp() {
+    connectionLost_ = true;
+    ++lineCounts_.lostEvents;
 }
 
 void CDeviceLink::EnqueueReceived(CCommandEntry entry) {
@@ -170,33 +166,20 @@ void CDeviceLink::EnqueueReceived(CCommandEntry entry) {
     // either way.
     if (count < 0) ++lineCounts_.coalesced;
     if (count <= kMaxReceivedLines) return;
-    // Over the cap after an append: drop the oldest line. The pseudo-line (there is at most one,
-    // it coalesces) is what makes the owner recover, so it goes to the back instead of away.
+    // Over the cap after an append: drop the oldest line.
     std::string command, coalescingKey, acknowledgeKey;
     bool expectsAcknowledge = false;
     receiveQueue_.TakeHead(command, coalescingKey, expectsAcknowledge, acknowledgeKey);
-    if (command == kConnectionError) {
-        CCommandEntry moved;
-        moved.command = command;
-        moved.coalescingKey = coalescingKey;
-        if (receiveQueue_.Enqueue(std::move(moved)) < 0) ++lineCounts_.coalesced;
-        receiveQueue_.TakeHead(command, coalescingKey, expectsAcknowledge, acknowledgeKey);
-    }
     ++droppedLines_;
     ++lineCounts_.dropped;
 }
 
 int CDeviceLink::ParseInput(const char* bytes, int count) {
-    // Bytes handed in here come besides the tick's own read, so a fragment is no tick of its
-    // own: only "nothing came" counts down, and only a completed line counts as life.
-    if (count <= 0 || bytes == nullptr) {
-        SilenceTick();
-        return -1;
-    }
+    if (count <= 0 || bytes == nullptr) return -1;
     return SplitLines(bytes, count) ? 0 : -1;
 }
 
-bool CDeviceLink::SplitLines(const char* bytes, int count) {
+bool CDeviceLink::SplitLines(const char* bytes, long count) {
     bool completed = false;
     const char* const end = bytes + count;
     for (const char* p = bytes; p != end;) {
@@ -227,7 +210,7 @@ bool CDeviceLink::SplitLines(const char* bytes, int count) {
         completed = true;
     }
     // A complete line is the only proof that the head is there and speaking our protocol.
-    if (completed) silenceCountdown_ = kWatchdogTicks;
+    if (completed) silenceDeadline_ = clock_() + kSilenceLimit;
     return completed;
 }
 
@@ -243,9 +226,9 @@ void CDeviceLink::CompleteLine() {
                 // The head may refuse checksum negotiation; that is an answer, not a fault.
                 waitingForAcknowledge_ = false;
             } else if (--errorCountdown_ <= 0) {
-                // The link keeps waiting and re-sending; the owner's reaction to the
-                // pseudo-line ends it.
-                EnqueueConnectionError();
+                // The link keeps waiting and re-sending; the owner's reaction to the lost
+                // connection ends it.
+                GiveUp();
                 errorCountdown_ = kErrorsAfterAcknowledge;
             }
         }
@@ -258,56 +241,101 @@ void CDeviceLink::CompleteLine() {
     receiveBuffer_.clear();
 }
 
-long CDeviceLink::WriteText(const std::string& text) {
-    const long written = line_->Write(text.data(), static_cast<long>(text.size()));
-    return written > 0 ? written : 0;
+bool CDeviceLink::ReadyForCommand() const {
+    return open_ && pendingOutput_.empty() && !waitingForAcknowledge_ && sendQueue_.Empty() &&
+           clock_() >= nextLineAllowed_;
 }
 
-void CDeviceLink::SendStep() {
-    std::string text;
-    std::string takenKey;
-    bool tookEntry = false;
-
+LinkTime CDeviceLink::NextDeadline() const {
+    if (!open_) return kNever;
+    LinkTime next = silenceDeadline_;
     if (!pendingOutput_.empty()) {
-        text = SafeMid(pendingOutput_, bytesWritten_);
-        Log("RestSending:" + pendingOutput_ + "(" + currentAcknowledgeKey_ + ")!");
+        next = std::min(next, writeRetryAt_);
     } else if (waitingForAcknowledge_) {
-        --acknowledgeCountdown_;
-        Log("Ackfaild minus");
-        if (acknowledgeCountdown_ <= 0) {
-            acknowledgeCountdown_ = kWatchdogTicks;
-        } else if (acknowledgeCountdown_ % kResendEvery == 0) {
-            pendingOutput_ = lastSent_ + kCarriageReturn;
-            text = pendingOutput_;
-        }
-    } else {
-        std::string command;
-        std::string coalescingKey;
-        bool expectsAcknowledge = false;
-        if (sendQueue_.TakeHead(command, coalescingKey, expectsAcknowledge, takenKey)) {
-            pendingOutput_ = (checksumMode_ ? WithChecksum(command) : command) + kCarriageReturn;
-            text = pendingOutput_;
-            currentExpectsAcknowledge_ = expectsAcknowledge;
-            currentAcknowledgeKey_ = takenKey;
-            acknowledgeCountdown_ = kWatchdogTicks;
-            tookEntry = true;
-            Log("GetFromHead()");
+        next = std::min(next, acknowledgeCycleStart_ + resendSlot_ * kResendPeriod);
+    } else if (!sendQueue_.Empty()) {
+        next = std::min(next, nextLineAllowed_);
+    }
+    return next;
+}
+
+void CDeviceLink::Service() {
+    if (!open_) return;
+    const LinkTime now = clock_();
+    if (now >= silenceDeadline_) {
+        GiveUp();
+        silenceDeadline_ = now + kSilenceLimit;
+    }
+    WriteStep(now);
+}
+
+void CDeviceLink::WriteStep(LinkTime now) {
+    if (!pendingOutput_.empty()) {
+        Log("RestSending:" + pendingOutput_ + "(" + currentAcknowledgeKey_ + ")!");
+        // A line that needed a second write is answered by any acknowledgement.
+        pendingIsNewEntry_ = false;
+        WritePending();
+    } else if (waitingForAcknowledge_) {
+        ResendStep(now);
+    } else if (!sendQueue_.Empty() && now >= nextLineAllowed_) {
+        StartLine(now);
+    }
+}
+
+void CDeviceLink::ResendStep(LinkTime now) {
+    // Slots that passed unseen (a busy machine) are not made up for: one re-send at most.
+    bool resend = false;
+    while (now >= acknowledgeCycleStart_ + resendSlot_ * kResendPeriod) {
+        if (resendSlot_ == kResendsPerCycle) {
+            acknowledgeCycleStart_ += kResendsPerCycle * kResendPeriod;
+            resendSlot_ = 1;
+            resend = false;
         } else {
-            Log("GetFromHead() failed");
+            ++resendSlot_;
+            resend = true;
         }
     }
+    if (!resend) return;
+    pendingOutput_ = lastSent_ + kCarriageReturn;
+    pendingIsNewEntry_ = false;
+    WritePending();
+}
 
-    if (text.empty()) return;
-    bytesWritten_ += WriteText(text);
-    if (bytesWritten_ != static_cast<long>(pendingOutput_.size())) return;
+void CDeviceLink::StartLine(LinkTime now) {
+    std::string command;
+    std::string coalescingKey;
+    bool expectsAcknowledge = false;
+    if (!sendQueue_.TakeHead(command, coalescingKey, expectsAcknowledge, takenAcknowledgeKey_))
+        return;
+    pendingOutput_ = (checksumMode_ ? WithChecksum(command) : command) + kCarriageReturn;
+    pendingIsNewEntry_ = true;
+    currentExpectsAcknowledge_ = expectsAcknowledge;
+    currentAcknowledgeKey_ = takenAcknowledgeKey_;
+    acknowledgeCycleStart_ = now;
+    resendSlot_ = 1;
+    nextLineAllowed_ = now + kLineGap;
+    Log("GetFromHead()");
+    WritePending();
+}
 
+void CDeviceLink::WritePending() {
+    const long written = line_->Write(pendingOutput_.data() + bytesWritten_,
+                                      static_cast<long>(pendingOutput_.size()) - bytesWritten_);
+    if (written > 0) bytesWritten_ += written;
+    if (bytesWritten_ != static_cast<long>(pendingOutput_.size())) {
+        // A line with a descriptor says when it can take more; another one is simply asked again.
+        writeRetryAt_ = line_->Descriptor() >= 0 ? kNever : clock_() + kWriteRetry;
+        return;
+    }
+    writeRetryAt_ = kNever;
     bytesWritten_ = 0;
     Log("Sending:" + pendingOutput_ + "(" + currentAcknowledgeKey_ + ")!");
     lastSent_ = pendingOutput_;
     lastSent_.erase(std::remove(lastSent_.begin(), lastSent_.end(), kCarriageReturn),
                     lastSent_.end());
     // After a re-send or a completed rest, any acknowledgement answers the line.
-    currentAcknowledgeKey_ = tookEntry ? takenKey : std::string();
+    currentAcknowledgeKey_ = pendingIsNewEntry_ ? takenAcknowledgeKey_ : std::string();
+    pendingIsNewEntry_ = false;
     pendingOutput_.clear();
     if (currentExpectsAcknowledge_) waitingForAcknowledge_ = true;
 }

@@ -33,8 +33,7 @@ void CLevelRequest::OnReply(const std::string& line) {
 
 void CLevelRequest::Accept(const std::string& line) {
     replySeen_ = true;
-    replyText_ = line;
-    Notify(notify::kReplyReady);
+    Notify(notify::kReplyReady, line);
 }
 
 void CLevelRequest::OnTick(int counter) {

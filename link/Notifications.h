@@ -12,6 +12,5 @@ constexpr int kStatusTexts = 112;     // the status page has new mode and beam-m
 constexpr int kTimerReset = 113;      // the timer request was reset
 constexpr int kVersionAnswer = 118;   // version answer received
 constexpr int kWindowChanged = 1280;  // a window editor's rectangle was moved with the mouse
-constexpr int kRelayText = 5006;      // text relayed from a remote PC is ready
 
 }  // namespace korva::notify

@@ -12,8 +12,7 @@ CRemoteRequest::CRemoteRequest() {
 
 void CRemoteRequest::OnReply(const std::string& line) {
     if (!Contains(line, "REMOTE")) return;
-    replyText_ = line;
-    Notify(notify::kRemoteAnswer);
+    Notify(notify::kRemoteAnswer, line);
 }
 
 }  // namespace korva

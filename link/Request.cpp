@@ -29,12 +29,8 @@ void CRequest::Send(const std::string& command, const std::string& coalescingKey
     SetActive(true);
 }
 
-void CRequest::Notify(int id, bool sendSynchronously) {
-    if (!owner_) return;
-    if (sendSynchronously)
-        owner_->SendCommand(id);
-    else
-        owner_->PostCommand(id);
+void CRequest::Notify(int id, const std::string& line) {
+    if (owner_) owner_->Post(id, line);
 }
 
 }  // namespace korva

@@ -2,6 +2,7 @@
 // Base of every request: one protocol command the panel sends on its own initiative, the extra
 // commands a page asked it to send, and the test that recognises its reply.
 
+#include <functional>
 #include <string>
 
 #include "link/CommandQueue.h"
@@ -17,7 +18,11 @@ public:
     CRequest(const CRequest&) = delete;
     CRequest& operator=(const CRequest&) = delete;
 
-    virtual void SetActive(bool active) { active_ = active; }
+    // Activating a registered request tells its list, so the line is used as soon as it is free.
+    void SetActive(bool active) {
+        active_ = active;
+        if (active && activated_) activated_();
+    }
     virtual void SetCommand(const std::string& text) { commandText_ = text; }
     virtual void OnReply(const std::string& line) = 0;
     // Most kinds neither poll nor keep state across connections: both default to nothing.
@@ -40,6 +45,8 @@ public:
     }
 
     void SetOwner(CommandTarget* owner) { owner_ = owner; }
+    // Set by the request list while the request is registered.
+    void SetActivationListener(std::function<void()> listener) { activated_ = std::move(listener); }
     CommandTarget* Owner() const { return owner_; }
 
     bool IsActive() const { return active_; }
@@ -47,22 +54,21 @@ public:
     const std::string& AcknowledgeKey() const { return acknowledgeKey_; }
     const std::string& CoalescingKey() const { return coalescingKey_; }
     bool ExpectsAcknowledge() const { return expectsAcknowledge_; }
-    const std::string& ReplyText() const { return replyText_; }
     const CCommandQueue& OwnQueue() const { return ownQueue_; }
     int RegistrationNumber() const { return registrationNumber_; }
     void SetRegistrationNumber(int number) { registrationNumber_ = number; }
 
 protected:
-    // Posts (or, with sendSynchronously, sends) a notification to the owner, if there is one.
-    void Notify(int id, bool sendSynchronously = false);
+    // Posts a notification with the line it concerns to the owner, if there is one.
+    void Notify(int id, const std::string& line);
 
     bool active_ = false;
     CommandTarget* owner_ = nullptr;
+    std::function<void()> activated_;
     int registrationNumber_ = -1;
     std::string commandText_;
     std::string acknowledgeKey_;
     std::string coalescingKey_;
-    std::string replyText_;
     bool expectsAcknowledge_ = false;
     CCommandQueue ownQueue_;
 };

@@ -15,12 +15,18 @@ int CRequestList::Register(CRequest* request) {
     }
     ++nextSerial_;
     request->SetRegistrationNumber(nextSerial_);
+    request->SetActivationListener([this] {
+        if (activated_) activated_();
+    });
     return nextSerial_;
 }
 
 void CRequestList::ClearAll() {
     // Reset may post notifications but never touches the list, so plain iteration is safe.
-    for (const Node& node : nodes_) node.request->Reset();
+    for (const Node& node : nodes_) {
+        node.request->Reset();
+        node.request->SetActivationListener(nullptr);
+    }
     nodes_.clear();
 }
 
@@ -46,6 +52,12 @@ void CRequestList::BroadcastReply(const std::string& line) {
 void CRequestList::BroadcastTick(int counter) {
     const auto nodes = nodes_;
     for (const Node& node : nodes) node.request->OnTick(counter);
+}
+
+bool CRequestList::HasActive() const {
+    for (const Node& node : nodes_)
+        if (node.request->IsActive()) return true;
+    return false;
 }
 
 std::vector<CRequest*> CRequestList::Registered() const {

@@ -2,6 +2,7 @@
 // The requests registered for the current connection phase. Registration order is sending
 // priority: the earliest registered active request is served first.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,13 @@ public:
     bool NextActiveCommand(std::string& command, std::string& coalescingKey,
                            bool& expectsAcknowledge, std::string& acknowledgeKey);
     void BroadcastReply(const std::string& line);
+    // The poll rhythm: each registered request's OnTick with the counter value the requests
+    // act on.
     void BroadcastTick(int counter);
+    // True when a registered request is active.
+    bool HasActive() const;
+    // Called whenever a registered request is activated (a page queued a command).
+    void SetActivationListener(std::function<void()> listener) { activated_ = std::move(listener); }
 
     void RestartNumbering() { nextSerial_ = 0; }
     int Count() const { return static_cast<int>(nodes_.size()); }
@@ -32,6 +39,7 @@ private:
         CRequest* request;
     };
     std::vector<Node> nodes_;
+    std::function<void()> activated_;
     int nextSerial_ = 0;
 };
 

@@ -240,35 +240,14 @@ long CSerialPort::Read(char* buffer, long capacity) {
 long CSerialPort::Write(const char* buffer, long count) {
     if (fd_ < 0 || buffer == nullptr) return -1;
     if (count <= 0) return 0;
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(1000 + count);
-    long written = 0;
-    bool failed = false;
-    while (written < count) {
-        const ssize_t put = ::write(fd_, buffer + written, static_cast<size_t>(count - written));
-        if (put > 0) {
-            written += static_cast<long>(put);
-            continue;
-        }
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            failed = true;
-            break;
-        }
-        // The line is full: wait for room, but never past the deadline.
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) break;
-        pollfd wait{fd_, POLLOUT, 0};
-        const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0 || (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-            failed = true;
-            break;
-        }
+    for (;;) {
+        const ssize_t put = ::write(fd_, buffer, static_cast<size_t>(count));
+        if (put >= 0) return static_cast<long>(put);
+        if (errno == EINTR) continue;
+        // A full line is no failure: the caller writes the rest when the line has room.
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        return -1;
     }
-    // A time-out is no failure: the caller learns how much went out and writes the rest later.
-    return failed && written == 0 ? -1 : written;
 }
 
 }  // namespace korva

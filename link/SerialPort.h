@@ -43,9 +43,10 @@ public:
 
     // Never blocks: the bytes waiting (at most capacity), 0 when none, -1 when closed or failed.
     long Read(char* buffer, long capacity) override;
-    // Waits at most 1 ms per byte plus 1000 ms for the line to take the bytes. The count
-    // written (possibly short), or -1 when closed or when nothing could be written.
+    // Never blocks: the count the driver took (possibly short, 0 when its buffer is full), or -1
+    // when closed or failed. The descriptor turns writable when there is room again.
     long Write(const char* buffer, long count) override;
+    int Descriptor() const override { return fd_; }
 
     // The operating system's reason for the last failed Open (reason and device path).
     const std::string& LastError() const override { return lastError_; }

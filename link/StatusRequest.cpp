@@ -34,8 +34,7 @@ void CStatusRequest::OnReply(const std::string& line) {
     if (!Contains(line, "?STAT") && !Contains(line, "?LEV") && !Contains(line, "?WORK") &&
         !Contains(line, "!MODUL") && !Contains(line, "!FIXED"))
         return;
-    replyText_ = line;
-    Notify(notify::kReplyReady);
+    Notify(notify::kReplyReady, line);
 }
 
 void CStatusRequest::OnTick(int counter) {

@@ -12,15 +12,14 @@ CTimerRequest::CTimerRequest() {
 void CTimerRequest::OnReply(const std::string& line) {
     for (const char* word : {"?TIMR", "/TIMR", "!TIMR", "?LEV", "?STAT"}) {
         if (Contains(line, word)) {
-            replyText_ = line;
-            Notify(notify::kReplyReady, /*sendSynchronously=*/true);
+            Notify(notify::kReplyReady, line);
             return;
         }
     }
 }
 
 void CTimerRequest::Reset() {
-    Notify(notify::kTimerReset);
+    Notify(notify::kTimerReset, std::string());
 }
 
 void CTimerRequest::QueueTimerQueries() {

@@ -3,6 +3,7 @@
 // remote session to a relay PC is the other. The engine frames, splits and times lines itself
 // and only asks the line to open, move bytes without blocking, and say why it failed.
 
+#include <functional>
 #include <string>
 
 namespace korva {
@@ -25,6 +26,13 @@ public:
 
     // The operating system's (or the network's) reason for the last failure, for the log.
     virtual const std::string& LastError() const = 0;
+
+    // How the owner learns that bytes wait to be read (or that a refused write may be tried
+    // again) without asking over and over. A line with a file descriptor names it, and the
+    // owner watches it; a line without one (the remote link) calls the wake-up instead, from
+    // any thread, and must never block in it.
+    virtual int Descriptor() const { return -1; }
+    virtual void SetWakeup(std::function<void()> /*wake*/) {}
 };
 
 }  // namespace korva

@@ -43,8 +43,7 @@ void CVersionRequest::OnReply(const std::string& line) {
             version.hardwareRevision = SafeMid(token, 3);
         }
     }
-    replyText_ = line;
-    Notify(notify::kVersionAnswer);
+    Notify(notify::kVersionAnswer, line);
 }
 
 }  // namespace korva

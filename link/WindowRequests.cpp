@@ -12,8 +12,7 @@ CWindowQueryRequest::CWindowQueryRequest(const std::string& query) : query_(quer
 
 void CWindowQueryRequest::OnReply(const std::string& line) {
     if (!Contains(line, query_) || !Contains(line, "ACK")) return;
-    replyText_ = line;
-    Notify(notify::kReplyReady);
+    Notify(notify::kReplyReady, line);
 }
 
 }  // namespace korva

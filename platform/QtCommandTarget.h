@@ -1,10 +1,11 @@
 #pragma once
-// Delivers notification commands to a Qt object: posted ones through its event queue, sent ones
-// at once (or, from another thread, blocking until the object's thread has handled them).
+// Delivers notifications to a Qt object through its event queue, each with its own copy of the
+// text it concerns; safe to post from any thread.
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <string>
 
 #include "link/CommandTarget.h"
 
@@ -12,13 +13,12 @@ namespace korva {
 
 class CQtCommandTarget : public CommandTarget {
 public:
-    using Handler = std::function<void(int id)>;
+    using Handler = std::function<void(int id, const std::string& text)>;
 
     // `receiver` decides the thread and lifetime: nothing is delivered once it is gone.
     CQtCommandTarget(QObject* receiver, Handler handler);
 
-    void PostCommand(int id) override;
-    void SendCommand(int id) override;
+    void Post(int id, const std::string& text) override;
 
 private:
     QPointer<QObject> receiver_;

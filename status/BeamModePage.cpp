@@ -25,7 +25,7 @@ void SetButton(QRadioButton* button, bool enable, bool changeCheck, bool checked
 }  // namespace
 
 CBeamModePage::CBeamModePage(QWidget* parent)
-    : QWidget(parent), target_(this, [this](int id) { OnCommand(id); }) {
+    : QWidget(parent), target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
     setObjectName(QStringLiteral("108"));
 
     auto* group = new QGroupBox(QStringLiteral("Beam Mode "), this);
@@ -59,8 +59,8 @@ CBeamModePage::CBeamModePage(QWidget* parent)
     });
 }
 
-void CBeamModePage::OnCommand(int id) {
-    if (id == notify::kReplyReady) OnBeamReply();
+void CBeamModePage::OnCommand(int id, const std::string& text) {
+    if (id == notify::kReplyReady) OnBeamReply(text);
 }
 
 void CBeamModePage::SetModulatedButton(bool enable, bool changeCheck, bool checked) {
@@ -102,9 +102,9 @@ void CBeamModePage::OnFixedClicked() {
     confirmationArmed_ = true;
 }
 
-void CBeamModePage::OnBeamReply() {
+void CBeamModePage::OnBeamReply(const std::string& text) {
     if (!request_) return;
-    switch (ReadBeamModeAnswer(request_->ReplyText())) {
+    switch (ReadBeamModeAnswer(text)) {
         case BeamModeAnswer::Modulated:
             SetModulatedButton(true, true, true);
             SetFixedButton(true, false, false);

@@ -22,7 +22,7 @@ public:
     CommandTarget* Target() { return &target_; }
     // Without a request nothing is sent and no reply is read.
     void SetRequest(CLevelRequest* request) { request_ = request; }
-    void OnCommand(int id);
+    void OnCommand(int id, const std::string& text);
 
     // Enable or disable a button; only with changeCheck its check mark is set to `checked`.
     void SetModulatedButton(bool enable, bool changeCheck, bool checked);
@@ -33,7 +33,7 @@ public:
 private:
     void OnModulatedClicked();
     void OnFixedClicked();
-    void OnBeamReply();
+    void OnBeamReply(const std::string& text);
     void Send(const std::string& command);
 
     CQtCommandTarget target_;

@@ -61,7 +61,7 @@ QString AccessibleLabel(const char* label) {
 }  // namespace
 
 CStatusPage::CStatusPage(QWidget* parent)
-    : QWidget(parent), target_(this, [this](int id) { OnCommand(id); }), reader_(*this) {
+    : QWidget(parent), target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }), reader_(*this) {
     setObjectName(QStringLiteral("101"));
     InitResources();
     BuildLayout();
@@ -186,9 +186,9 @@ void CStatusPage::BuildLayout() {
     page->addLayout(right, 1);
 }
 
-void CStatusPage::OnCommand(int id) {
+void CStatusPage::OnCommand(int id, const std::string& text) {
     if (id != notify::kReplyReady || !request_) return;
-    reader_.OnReply(request_->ReplyText());
+    reader_.OnReply(text);
     // A report that cleared the indicators without lighting one leaves them all grey.
     if (clearPending_) {
         clearPending_ = false;

@@ -32,7 +32,7 @@ public:
     void SetRequest(CStatusRequest* request) { request_ = request; }
     // Gets notification 112 when the mode and beam-mode texts may have changed.
     void SetMainWindow(CommandTarget* mainWindow) { mainWindow_ = mainWindow; }
-    void OnCommand(int id);
+    void OnCommand(int id, const std::string& text);
 
     std::string GetModeText() const { return reader_.GetModeText(); }
     std::string GetBeamModeText() const { return reader_.GetBeamModeText(); }

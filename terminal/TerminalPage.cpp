@@ -16,9 +16,6 @@
 namespace korva {
 
 namespace {
-// The link's silence watchdog speaks through the receive queue; the terminal is not the place
-// for it: a quiet head is normal here.
-const char kConnectionError[] = "Connection-Error";
 constexpr int kFontPoints = 9;
 
 bool IsEnter(const QKeyEvent* key) {
@@ -29,8 +26,6 @@ bool IsEnter(const QKeyEvent* key) {
 CTerminalPage::CTerminalPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("170"));
     setProperty("controlId", 170);
-    // The terminal sends exactly what was typed: never a checksum.
-    link_.SetChecksumMode(false);
     output_.SetSink(this);
 
     auto* outputGroup = new QGroupBox(QStringLiteral("Terminal"), this);
@@ -83,61 +78,36 @@ CTerminalPage::CTerminalPage(QWidget* parent) : QWidget(parent) {
           static_cast<QObject*>(list_)})
         watched->installEventFilter(this);
 
-    connect(&reader_, &QTimer::timeout, this, &CTerminalPage::OnReaderTick);
+    sender_.setSingleShot(true);
     connect(&sender_, &QTimer::timeout, this, &CTerminalPage::OnSenderTick);
 }
 
 CTerminalPage::~CTerminalPage() {
-    reader_.stop();
     sender_.stop();
     output_.SetSink(nullptr);
-    link_.Shutdown();
 }
 
-void CTerminalPage::Connect(const std::string& portName) {
-    if (link_.IsOpen()) link_.Disconnect();
-    connected_ = false;
-    link_.SetChecksumMode(false);
-    if (!link_.Connect(portName)) return;
-    connected_ = true;
-    reader_.start(kReaderPeriodMs);
+void CTerminalPage::SetConnected(bool connected) {
+    connected_ = connected;
+    if (!connected) sender_.stop();
 }
 
-void CTerminalPage::Disconnect() {
-    // The reader keeps running and finds nothing to read.
-    if (link_.IsOpen()) link_.Disconnect();
-    connected_ = false;
+void CTerminalPage::ShowLine(const std::string& line) {
+    // Whole lines, each listed with its end, so that the next one is not glued onto it.
+    output_.AddOutput(line + '\n');
 }
 
 void CTerminalPage::OnEnter() {
     command_ = ToDeviceText(commandBox_->currentText());
-    if (link_.IsOpen()) sender_.start(kSenderDelayMs);
+    if (connected_) sender_.start(kSenderDelayMs);
     const int at = history_.Record(command_);
     if (at >= 0) commandBox_->insertItem(at, FromDeviceText(command_));
 }
 
-void CTerminalPage::OnReaderTick() {
-    link_.Tick();
-    TakeWaitingLines();
-}
-
 void CTerminalPage::OnSenderTick() {
-    sender_.stop();
-    if (link_.IsOpen()) link_.QueueSend(command_, std::string(), false, std::string());
-    // Lines taken here are whole lines like any other: listed with their end, so that the next
-    // one is not glued onto them, and never the silence watchdog's pseudo-line.
-    TakeWaitingLines();
+    if (connected_ && send_) send_(command_);
     commandBox_->setEnabled(true);
     commandBox_->setFocus();
-}
-
-void CTerminalPage::TakeWaitingLines() {
-    // Every line the link has completed, not one per tick: the head answers "/EO D" with its
-    // whole error history, and at one line per 100 ms the list would trail the line by many
-    // seconds.
-    std::string line;
-    while (link_.TakeReceived(line))
-        if (line != kConnectionError) output_.AddOutput(line + '\n');
 }
 
 void CTerminalPage::StepHistory(int direction) {

@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <string>
 
-#include "link/DeviceLink.h"
 #include "terminal/CommandHistory.h"
 #include "terminal/TerminalOutput.h"
 #include "terminal/TerminalSeam.h"
@@ -21,7 +20,6 @@ namespace korva {
 class CTerminalPage : public QWidget, public TerminalSeam, private TerminalListSink {
     Q_OBJECT
 public:
-    static constexpr int kReaderPeriodMs = 100;
     static constexpr int kSenderDelayMs = 100;
 
     explicit CTerminalPage(QWidget* parent = nullptr);
@@ -29,8 +27,9 @@ public:
 
     // TerminalSeam
     QWidget* Page() override { return this; }
-    void Connect(const std::string& portName) override;
-    void Disconnect() override;
+    void SetSender(Sender send) override { send_ = std::move(send); }
+    void ShowLine(const std::string& line) override;
+    void SetConnected(bool connected) override;
     bool IsConnected() const override { return connected_; }
 
     QListWidget* OutputList() const { return list_; }
@@ -38,11 +37,10 @@ public:
     QAction* CopyAction() const { return copyAction_; }
     const CTerminalOutput& Output() const { return output_; }
     const CCommandHistory& History() const { return history_; }
-    const CDeviceLink& Link() const { return link_; }
     // The text taken from the command box at the last Enter.
     const std::string& Command() const { return command_; }
 
-    // Enter in the command box: remember the text, send it after a short delay when the link is
+    // Enter in the command box: remember the text, send it after a short delay when the line is
     // open, and extend the history.
     void OnEnter();
     // The selected output lines, as shown, one per line, to the clipboard.
@@ -52,9 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OnReaderTick();
     void OnSenderTick();
-    void TakeWaitingLines();
     void StepHistory(int direction);
 
     // TerminalListSink
@@ -63,13 +59,12 @@ private:
     void AppendItem(const std::string& text) override;
     void SelectLastItem() override;
 
-    CDeviceLink link_;
+    Sender send_;
     bool connected_ = false;
     std::string command_;
     CTerminalOutput output_;
     CCommandHistory history_;
-    QTimer reader_;  // timer 0
-    QTimer sender_;  // timer 1
+    QTimer sender_;  // the short delay between Enter and sending
 
     QListWidget* list_ = nullptr;
     QComboBox* commandBox_ = nullptr;

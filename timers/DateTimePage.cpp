@@ -30,7 +30,7 @@ QLabel* Text(const char* id, QWidget* parent) {
 }  // namespace
 
 CDateTimePage::CDateTimePage(QWidget* parent)
-    : QWidget(parent), target_(this, [this](int id) { OnCommand(id); }) {
+    : QWidget(parent), target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
     setObjectName(QStringLiteral("107"));
 
     auto* group = new QGroupBox(QStringLiteral("Date/Time"), this);
@@ -118,13 +118,13 @@ void CDateTimePage::timerEvent(QTimerEvent* event) {
     PushTexts();
 }
 
-void CDateTimePage::OnCommand(int id) {
-    if (id == notify::kReplyReady) OnReply();
+void CDateTimePage::OnCommand(int id, const std::string& text) {
+    if (id == notify::kReplyReady) OnReply(text);
 }
 
-void CDateTimePage::OnReply() {
+void CDateTimePage::OnReply(const std::string& text) {
     if (!request_) return;
-    const clocktext::ClockReply reply = clocktext::ReadClockReply(request_->ReplyText());
+    const clocktext::ClockReply reply = clocktext::ReadClockReply(text);
     switch (reply.kind) {
         case clocktext::ReplyKind::DateSet: {
             // The head has the date: now the time, as it has run on since the confirmation.

@@ -27,7 +27,7 @@ public:
     CommandTarget* Target() { return &target_; }
     // Without a request nothing is sent and no reply is read.
     void SetRequest(CDateTimeRequest* request) { request_ = request; }
-    void OnCommand(int id);
+    void OnCommand(int id, const std::string& text);
 
     QString DateText() const;
     QString TimeText() const;
@@ -38,7 +38,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void OnReply();
+    void OnReply(const std::string& text);
     void OnClock();
     void PushTexts();
     void SetTimeLabel(const QString& text);

@@ -39,7 +39,7 @@ QString RowName(int row) {
 }  // namespace
 
 CTimerPage::CTimerPage(QWidget* parent)
-    : QWidget(parent), target_(this, [this](int id) { OnCommand(id); }), settingDlg_(this) {
+    : QWidget(parent), target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }), settingDlg_(this) {
     setObjectName(QStringLiteral("109"));
 
     auto* group = new QGroupBox(QStringLiteral("Timer"), this);
@@ -86,9 +86,9 @@ void CTimerPage::SetRequest(CTimerRequest* request) {
     settingDlg_.SetRequest(request);
 }
 
-void CTimerPage::OnCommand(int id) {
+void CTimerPage::OnCommand(int id, const std::string& text) {
     if (id == notify::kReplyReady) {
-        OnTimerReply();
+        OnTimerReply(text);
     } else if (id == notify::kTimerReset) {
         settingDlg_.CloseIfOpen();
         for (int row = 0; row < kTimerRecordCount; ++row) EnableRow(row, false);
@@ -155,10 +155,10 @@ void CTimerPage::ToggleRow(int row) {
     EnableRow(row, false);
 }
 
-void CTimerPage::OnTimerReply() {
+void CTimerPage::OnTimerReply(const std::string& text) {
     if (!request_) return;
     // A copy: the event notice below lets further lines arrive before this one is done.
-    const std::string line = request_->ReplyText();
+    const std::string line = text;
 
     if (Contains(line, "TIMR") && Contains(line, "ACK")) {
         if (const auto reply = ParseTimerReply(line)) {

@@ -32,7 +32,7 @@ public:
     // Without a request nothing is sent and no reply is read. The setting dialog's
     // "GetCurrentValue" goes through the same request.
     void SetRequest(CTimerRequest* request);
-    void OnCommand(int id);
+    void OnCommand(int id, const std::string& text);
 
     void RenderRow(int row);
     void EnableRow(int row, bool on);
@@ -55,7 +55,7 @@ public:
     CTimerEventDlg* EventDialog(int number) const;
 
 private:
-    void OnTimerReply();
+    void OnTimerReply(const std::string& text);
     void ShowTimerEvent(int number);
 
     CQtCommandTarget target_;

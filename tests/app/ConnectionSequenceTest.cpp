@@ -1,6 +1,6 @@
 // The connection sequence stepped by hand: a fake window, and a real pseudo-terminal whose
 // other end plays the head line by line.
-#include "app/ConnectionSequence.h"
+#include "session/DeviceSession.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ConnectionSequence.h"
+#include "session/DeviceSession.h"
 #include "link/LogSink.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/RecordingCommandTarget.h"

@@ -1,6 +1,6 @@
 // The texts and colours of the status lines, the About box's version line and the routing of
 // error texts.
-#include "app/StatusLines.h"
+#include "session/StatusLines.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,8 @@ TEST(StatusLines, ErrorTextsAreRouted) {
         std::string routed;
     };
     for (const Case& c : {
-             Case{"Connection-Error", ErrorRoute::ConnectionLost, "Connection-Error"},
+             // A lost connection is the link's verdict, never a line of text.
+             Case{"Connection-Error", ErrorRoute::Ignore, ""},
              Case{"Error occured ->EO DI0008", ErrorRoute::ErrorOutput, "EO DI0008"},
              Case{"Error occured ->x->y", ErrorRoute::ErrorOutput, "x->y"},
              Case{"Error occured", ErrorRoute::ErrorOutput, ""},

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <string>
 
-#include "app/ConnectionSequence.h"
+#include "session/DeviceSession.h"
 #include "geometry/BeamStopPage.h"
 #include "geometry/ProjectionPage.h"
 #include "geometry/ScanfailPage.h"

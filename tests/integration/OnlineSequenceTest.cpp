@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ConnectionSequence.h"
+#include "session/DeviceSession.h"
 #include "link/CommandTarget.h"
 #include "link/DeviceLink.h"
 #include "link/DeviceVersion.h"

@@ -10,22 +10,23 @@
 #  - a source includes project headers only from its own folder and the folders below it.
 
 # Folder -> the folders it may include from (its own is always allowed). Bottom up:
-#   link remote < platform < widgets res < errors < status geometry timers terminal < app
+#   link remote < session < platform < widgets res < errors < status geometry timers terminal < app
 set(allowed_link "")
 set(allowed_remote "link")
-set(allowed_platform "link")
+set(allowed_session "link")
+set(allowed_platform "link;session")
 set(allowed_res "")
-set(allowed_widgets "link;platform;res")
-set(allowed_errors "link;platform;widgets;res")
+set(allowed_widgets "link;session;platform;res")
+set(allowed_errors "link;session;platform;widgets;res")
 # The error ticker on the status page shows the decoded fault state of the errors core.
-set(allowed_status "link;platform;widgets;res;errors")
-set(allowed_geometry "link;platform;widgets;res")
-set(allowed_timers "link;platform;widgets;res")
-set(allowed_terminal "link;platform;widgets;res")
-set(allowed_app "link;remote;platform;widgets;res;errors;status;geometry;timers;terminal")
+set(allowed_status "link;session;platform;widgets;res;errors")
+set(allowed_geometry "link;session;platform;widgets;res")
+set(allowed_timers "link;session;platform;widgets;res")
+set(allowed_terminal "link;session;platform;widgets;res")
+set(allowed_app "link;remote;session;platform;widgets;res;errors;status;geometry;timers;terminal")
 set(allowed_tools/headsim "")
 set(allowed_tools/relay "link;remote")
-set(known_folders link remote platform res widgets errors status geometry timers terminal app
+set(known_folders link remote session platform res widgets errors status geometry timers terminal app
     tools/headsim tools/relay)
 
 file(STRINGS "${MANIFEST}" entries)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ConnectionView.h"
+#include "session/ConnectionView.h"
 
 namespace korva::testing {
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the connection sequence needs from the window around it: the error ticker, the status
-// lines, the pages, the terminal page, the operator's questions and the end of the program, plus
-// the window timers that pace it. The main window implements both; tests use fakes.
+// What the device session needs from the window around it: the error ticker, the status lines,
+// the pages, the terminal page, the operator's questions and the end of the program. The main
+// window implements it; tests use fakes.
 
 #include <string>
 
@@ -28,23 +28,15 @@ public:
     virtual void ShowErrorHistory() = 0;
 
     // Terminal mode: the page host swaps the tabs for the terminal page and back; the terminal
-    // page runs a link of its own on the port.
+    // page lists the lines the session passes on and says whether the line is open.
     virtual void ShowTerminalPage(bool shown) = 0;
     virtual void CheckTerminalMenu(bool terminal) = 0;
-    virtual void OpenTerminalLink(const std::string& portName) = 0;
-    virtual void CloseTerminalLink() = 0;
-    virtual bool TerminalLinkConnected() const = 0;
+    virtual void ShowTerminalLine(const std::string& line) = 0;
+    virtual void SetTerminalConnected(bool connected) = 0;
 
     virtual void HideWindow() = 0;
     // Closes the Messages log and ends the main dialog.
     virtual void EndProgram() = 0;
-};
-
-class TimerHost {
-public:
-    virtual ~TimerHost() = default;
-    virtual void StartTimer(int id, int periodMs) = 0;
-    virtual void StopTimer(int id) = 0;
 };
 
 }  // namespace korva

@@ -1,4 +1,4 @@
-#include "app/StatusLines.h"
+#include "session/StatusLines.h"
 
 namespace korva {
 
@@ -38,7 +38,6 @@ std::string VersionLineNotAvailable() {
 }
 
 ErrorRoute RouteErrorText(const std::string& text) {
-    if (text == "Connection-Error") return {ErrorRoute::ConnectionLost, text};
     if (text.find("Error occured") != std::string::npos) {
         const size_t arrow = text.find("->");
         return {ErrorRoute::ErrorOutput,

@@ -32,9 +32,9 @@ std::string PortNotAvailableText(const std::string& portName);
 std::string VersionLine(std::string laserVersion, const std::string& hardwareRevision);
 std::string VersionLineNotAvailable();
 
-// What an error text of the error request asks the main window to do.
+// What an error text of the error request asks the session to do.
 struct ErrorRoute {
-    enum Kind { Ignore, ConnectionLost, ErrorOutput, ErrorAnswer };
+    enum Kind { Ignore, ErrorOutput, ErrorAnswer };
     Kind kind = Ignore;
     std::string text;  // the error output after "->", or the answer from "?ERROR" on
 };

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# What the panel costs at rest, online against the simulated head: wake-ups a second (the
+# voluntary context switches of all its threads), CPU and the number of status polls the head
+# answered, over a window after start-up.
+#   bench/panel-rest.sh [seconds]     (default 30; build dir: $BUILD or build/; start-up left
+#                                      out: $SETTLE seconds, default 5)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD:-build}
+seconds=${1:-30}
+settle=${SETTLE:-5}
+panel="$build/app/korva-control"
+headsim="$build/tools/headsim/korva-headsim"
+for program in "$panel" "$headsim"; do
+  [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+"$headsim" --link "$work/head" --log "$work/head.log" >/dev/null &
+pids+=($!)
+for _ in $(seq 50); do [ -e "$work/head" ] && break; sleep 0.1; done
+
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME/Lumivex"
+printf '[Settings]\nCOM-Port=%s\n' "$work/head" >"$XDG_CONFIG_HOME/Lumivex/KORVA Control Deluxe.ini"
+"$panel" >/dev/null 2>&1 &
+panel_pid=$!
+pids+=("$panel_pid")
+ticks=$(getconf CLK_TCK)
+
+switches() {  # all threads' voluntary context switches
+  cat /proc/"$panel_pid"/task/*/status 2>/dev/null |
+    awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
+}
+cpu_ticks() { sed 's/.*) //' "/proc/$panel_pid/stat" | awk '{print $12 + $13}'; }
+polls() { grep -c ' RX ?STAT' "$work/head.log" || true; }
+
+sleep "$settle"
+s0=$(switches); c0=$(cpu_ticks); p0=$(polls)
+sleep "$seconds"
+s1=$(switches); c1=$(cpu_ticks); p1=$(polls)
+awk -v s=$((s1 - s0)) -v c=$((c1 - c0)) -v p=$((p1 - p0)) -v t="$seconds" -v hz="$ticks" 'BEGIN {
+  printf "wake-ups %.1f/s  CPU %.3f %% of a core  polls %d in %d s (one every %.2f s)\n",
+         s / t, 100 * c / hz / t, p, t, (p > 0 ? t / p : 0)
+}'

@@ -1,0 +1,584 @@
+#include "session/DeviceSession.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "link/DeviceVersion.h"
+#include "link/LogSink.h"
+#include "link/Notifications.h"
+#include "link/Numbers.h"
+#include "link/SerialPort.h"
+#include "session/StatusLines.h"
+
+namespace korva {
+
+namespace {
+constexpr int kUnsupportedHardwareCode = 200;
+// The requests poll on this counter value.
+constexpr int kPollCounter = 1000;
+
+// A device node (or the link to one) that is there; a dangling link counts as absent.
+bool DeviceNodeExists(const std::string& portName) {
+    const std::string path = CSerialPort::DevicePath(portName);
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+}  // namespace
+
+DeviceSession::DeviceSession(ConnectionView& view, SessionHost& host, LinkClock clock)
+    : view_(view),
+      host_(host),
+      clock_(clock),
+      devicePresent_(DeviceNodeExists),
+      link_(clock),
+      versionText_(VersionLineNotAvailable()) {
+    list_.RestartNumbering();
+    for (CRequest* own : {static_cast<CRequest*>(&requests_.checksum),
+                          static_cast<CRequest*>(&requests_.remote),
+                          static_cast<CRequest*>(&requests_.error),
+                          static_cast<CRequest*>(&requests_.version)})
+        own->SetOwner(&ownEvents_);
+    // A page that queues a command is served at once when the line is free; inside a service
+    // round the round itself picks it up.
+    list_.SetActivationListener([this] { RequestService(); });
+}
+
+DeviceSession::~DeviceSession() {
+    list_.SetActivationListener(nullptr);
+    log_ = nullptr;
+    link_.SetLogSink(nullptr);
+    link_.Shutdown();
+    host_.WatchLine(nullptr);
+}
+
+void DeviceSession::SetLogSink(CLogSink* sink) {
+    log_ = sink;
+    link_.SetLogSink(sink);
+}
+
+void DeviceSession::Log(const std::string& text) {
+    if (log_) log_->Append(text);
+}
+
+// ---- operator choices ----
+
+void DeviceSession::OnPortChoice(const std::string& chosenName) {
+    const Round round(*this);
+    // The operator has taken over: whatever port was watched, this choice decides now.
+    watchingDevice_ = false;
+    watchAt_ = kNever;
+    if (!chosenName.empty()) {
+        portName_ = chosenName;
+        view_.StorePortName(portName_);
+    }
+    if (terminalMode_) {
+        // Not while the head is still being let go on the old port: the end of that exchange
+        // opens the new one.
+        if (!goingOffline_) {
+            CloseRaw();
+            OpenRaw();
+        }
+        return;
+    }
+    if (!link_.IsOpen()) {
+        ShowTryToConnect();
+        ConnectPort();
+    } else if (online_) {
+        // The new port is opened once the head has left remote mode on the old one.
+        reconnectAfterOffline_ = true;
+        GoOffline();
+    } else {
+        ShowTryToConnect();
+        link_.Disconnect();
+        ClosedLine();
+        ResetDisplay();
+        ConnectPort();
+    }
+}
+
+void DeviceSession::OnTerminalCommand() {
+    const Round round(*this);
+    if (terminalMode_ || !link_.IsOpen() || !online_) return;
+    view_.CheckTerminalMenu(true);
+    terminalMode_ = true;
+    GoOffline();
+    // The line is handed to the terminal once the head has left remote mode.
+    ShowTerminal();
+}
+
+void DeviceSession::OnNormalCommand() {
+    const Round round(*this);
+    if (!terminalMode_) return;
+    watchingDevice_ = false;
+    watchAt_ = kNever;
+    view_.CheckTerminalMenu(false);
+    CloseRaw();
+    view_.ShowOnTicker("Try to connect ...", line_bg::kFirst);
+    terminalMode_ = false;
+    view_.ShowTerminalPage(false);
+    view_.ShowPage("Startlogo");
+    // Still letting go of the head (Normal came within the "/REMOTE-" and "!CHK-" exchange):
+    // the port cannot be opened yet, so connect again as soon as the exchange is over, or the
+    // panel would sit at "Try to connect ..." without trying.
+    if (link_.IsOpen() && goingOffline_) reconnectAfterOffline_ = true;
+    ConnectPort();
+}
+
+void DeviceSession::OnExit() {
+    const Round round(*this);
+    if (exitAfterOffline_) return;
+    exitAfterOffline_ = true;
+    reconnectAfterOffline_ = false;
+    watchingDevice_ = false;
+    watchAt_ = kNever;
+    view_.HideWindow();
+    exitAt_ = clock_() + kExitLimit;
+    // In terminal mode the head has been let go already.
+    if (raw_) CloseRaw();
+    if (link_.IsOpen())
+        GoOffline();
+    else
+        CloseProgram();
+}
+
+void DeviceSession::SendRaw(const std::string& text) {
+    const Round round(*this);
+    if (!raw_ || !link_.IsOpen()) return;
+    link_.QueueSend(text, std::string(), false, std::string());
+}
+
+// ---- the steps ----
+
+void DeviceSession::ShowTryToConnect() {
+    view_.StopTicker();
+    view_.SetTickerAllowed(false);
+    view_.ShowOnTicker("Try to connect ...", line_bg::kFirst);
+}
+
+void DeviceSession::ConnectPort() {
+    if (link_.IsOpen()) return;
+    Log("Connect!");
+    view_.SetTickerAllowed(true);
+    link_.SetChecksumMode(false);
+    if (link_.Connect(portName_)) {
+        watchingDevice_ = false;
+        watchAt_ = kNever;
+        goingOffline_ = false;
+        OpenedLine();
+        CheckCheckSum();
+        return;
+    }
+    if (!link_.LastOpenError().empty()) Log("Open " + portName_ + ": " + link_.LastOpenError());
+    view_.SetTickerAllowed(false);
+    view_.ShowOnTicker(PortNotAvailableText(portName_), line_bg::kFirst);
+}
+
+void DeviceSession::OpenedLine() {
+    lineFailed_ = false;
+    watchingWritable_ = false;
+    host_.WatchLine(&link_.Line());
+}
+
+void DeviceSession::ClosedLine() {
+    watchingWritable_ = false;
+    host_.WatchLine(nullptr);
+}
+
+void DeviceSession::CheckCheckSum() {
+    if (!link_.IsOpen()) return;
+    Log("CheckCheckSum()!");
+    awaitingChecksum_ = true;
+    checksumIdleSince_ = kNever;
+    RegisterChecksumSet(true);
+    StartPolling();
+}
+
+void DeviceSession::RegisterChecksumSet(bool activateChecksum) {
+    // Every path here has cleared the list already; a second registration would serve the
+    // same request twice.
+    if (list_.Count() > 0) list_.ClearAll();
+    requests_.RegisterChecksumPhase(list_, activateChecksum);
+}
+
+void DeviceSession::StartPolling() {
+    polling_ = true;
+    pollAt_ = clock_() + kPollPeriod;
+}
+
+void DeviceSession::StopPolling() {
+    polling_ = false;
+    pollAt_ = kNever;
+}
+
+void DeviceSession::OnReceiveChecksum() {
+    awaitingChecksum_ = false;
+    link_.SetChecksumMode(requests_.checksum.UseChecksum());
+    Log("OnReceiveChecksum()!");
+    if (!link_.IsOpen()) return;
+    if (!goingOffline_) {
+        link_.QueueSend("/REMOTE+", "/REMOTE", true, "/REMOTE+");
+        return;
+    }
+    FinishGoingOffline();
+}
+
+void DeviceSession::FinishGoingOffline() {
+    StopPolling();
+    list_.ClearAll();
+    link_.Disconnect();
+    ClosedLine();
+    if (reconnectAfterOffline_) {
+        reconnectAfterOffline_ = false;
+        ConnectPort();
+        return;
+    }
+    if (exitAfterOffline_) {
+        CloseProgram();
+        return;
+    }
+    if (terminalMode_) OpenRaw();
+}
+
+void DeviceSession::OnReceiveRemote() {
+    Log("OnReceiveRemote()!");
+    if (goingOffline_) {
+        Log("Send:!CHK-");
+        link_.QueueSend("!CHK-", "!CHK-", false, std::string());
+        return;
+    }
+    StopPolling();
+    list_.ClearAll();
+    requests_.RegisterOnline(list_);
+    StartPolling();
+    view_.ShowPage("Status");
+    online_ = true;
+    view_.ShowOnTicker(std::string(), line_bg::kGreen);
+}
+
+void DeviceSession::OnVersion() {
+    const DeviceVersion& device = DeviceVersion::Current();
+    if (LeadingDigitsAs<long>(device.hardwareCode) >= kUnsupportedHardwareCode) {
+        GoOffline();
+        view_.ReportDeviceNotSupported();
+    }
+    versionText_ = VersionLine(device.laserVersion, device.hardwareRevision);
+}
+
+void DeviceSession::GoOffline() {
+    StopPolling();
+    list_.ClearAll();
+    link_.ResetQueues();
+    if (!terminalMode_) view_.ShowPage("Startlogo");
+    online_ = false;
+    view_.BlankStatusLines();
+    ShowTryToConnect();
+    versionText_ = VersionLineNotAvailable();
+    Log("Send:/REMOTE-");
+    link_.QueueSend("/REMOTE-", "/REMOTE", false, "/REMOTE-");
+    goingOffline_ = true;
+    RegisterChecksumSet(false);
+    StartPolling();
+}
+
+void DeviceSession::OnConnectionLost() {
+    Log("OnReceiveError(Connection-Error)");
+    StopPolling();
+    list_.ClearAll();
+    link_.ResetQueues();
+    link_.Shutdown();
+    ClosedLine();
+    // A head that comes back may be another one, with an error history of its own.
+    errorHistoryRequested_ = false;
+    if (goingOffline_) {
+        FinishGoingOffline();
+        return;
+    }
+    // The head is gone, so the panel is no longer online; keeping the flag would let a port
+    // change or the terminal command start a hand-over with nobody listening.
+    online_ = false;
+    view_.StopTicker();
+    view_.ShowOnTicker("Laser not responding!", line_bg::kFirst);
+    view_.BlankStatusLines();
+    view_.ShowPage("Startlogo");
+    Reconnect();
+    WatchForDevice();
+}
+
+void DeviceSession::OnReceiveError(const std::string& text) {
+    Log("OnReceiveError(" + text + ")");
+    const ErrorRoute route = RouteErrorText(text);
+    switch (route.kind) {
+        case ErrorRoute::ErrorOutput:
+            view_.OnErrorOutput(route.text);
+            if (!errorHistoryRequested_) {
+                view_.ShowErrorHistory();
+                errorHistoryRequested_ = true;
+                link_.QueueSend("/EO D", "/EO D", false, "/EO D");
+            }
+            return;
+        case ErrorRoute::ErrorAnswer:
+            view_.OnErrorAnswer(route.text);
+            return;
+        case ErrorRoute::Ignore:
+            return;
+    }
+}
+
+void DeviceSession::Reconnect() {
+    view_.StorePortName(portName_);
+    if (terminalMode_) {
+        OpenRaw();
+    } else if (!link_.IsOpen()) {
+        ConnectPort();
+    } else if (online_) {
+        reconnectAfterOffline_ = true;
+        GoOffline();
+    } else {
+        ShowTryToConnect();
+    }
+}
+
+void DeviceSession::WatchForDevice() {
+    // Only a port that could not be reopened because its device has gone is watched; a device
+    // that is there but refuses (busy, no permission) is left to the operator, as is a port
+    // that was missing from the start.
+    if (link_.IsOpen() || terminalMode_ || exitAfterOffline_ || portName_ == "Remote") return;
+    if (!devicePresent_ || devicePresent_(portName_)) return;
+    watchingDevice_ = true;
+    returnAttemptsLeft_ = kReturnAttempts;
+    watchAt_ = clock_() + kDeviceWatchPeriod;
+    Log("Watching for " + portName_ + " to come back");
+}
+
+void DeviceSession::CheckDeviceReturn() {
+    if (link_.IsOpen() || terminalMode_ || exitAfterOffline_) {
+        watchingDevice_ = false;
+        watchAt_ = kNever;
+        return;
+    }
+    watchAt_ = clock_() + kDeviceWatchPeriod;
+    if (!devicePresent_(portName_)) {
+        returnAttemptsLeft_ = kReturnAttempts;
+        return;
+    }
+    if (returnAttemptsLeft_ <= 0) return;  // back, but refusing: wait for the next return
+    --returnAttemptsLeft_;
+    Log(portName_ + " is back: connecting again");
+    ShowTryToConnect();
+    ConnectPort();
+    if (link_.IsOpen()) {
+        watchingDevice_ = false;
+        watchAt_ = kNever;
+    }
+}
+
+void DeviceSession::ResetDisplay() {
+    StopPolling();
+    list_.ClearAll();
+    link_.ResetQueues();
+    online_ = false;
+    view_.BlankStatusLines();
+}
+
+void DeviceSession::ShowTerminal() {
+    if (!terminalMode_) return;
+    view_.ShowTerminalPage(true);
+    view_.SetTerminalConnected(raw_);
+    view_.ShowOnTicker(raw_ ? "Terminal online" : "Terminal not connected",
+                       raw_ ? line_bg::kGreen : line_bg::kFirst);
+}
+
+void DeviceSession::OpenRaw() {
+    if (!terminalMode_ || raw_) return;
+    // The terminal sends exactly what was typed: never a checksum.
+    link_.SetChecksumMode(false);
+    raw_ = link_.Connect(portName_);
+    if (raw_) {
+        OpenedLine();
+    } else if (!link_.LastOpenError().empty()) {
+        Log("Open " + portName_ + ": " + link_.LastOpenError());
+    }
+    ShowTerminal();
+}
+
+void DeviceSession::CloseRaw() {
+    if (!raw_) return;
+    raw_ = false;
+    link_.Disconnect();
+    ClosedLine();
+    view_.SetTerminalConnected(false);
+}
+
+void DeviceSession::CloseProgram() {
+    if (ended_) return;
+    ended_ = true;
+    exitAt_ = kNever;
+    StopPolling();
+    link_.Shutdown();
+    ClosedLine();
+    list_.ClearAll();
+    host_.ArmDeadline(kNever);
+    armed_ = kNever;
+    view_.EndProgram();
+}
+
+// ---- events and deadlines ----
+
+void DeviceSession::OnReadable() {
+    const Round round(*this);
+    if (link_.IsOpen() && !link_.ReadAvailable() && !lineFailed_) {
+        // A hung-up line stays readable for ever: stop listening to it. The silence watchdog
+        // reports it in its own time, as it would a silent head.
+        lineFailed_ = true;
+        host_.WatchLine(nullptr);
+        Log("The line to " + portName_ + " failed");
+    }
+}
+
+void DeviceSession::OnWritable() {
+    const Round round(*this);
+}
+
+void DeviceSession::OnDeadline() {
+    const Round round(*this);
+    armed_ = kNever;
+}
+
+void DeviceSession::RequestService() {
+    if (busy_ > 0) {
+        serviceAgain_ = true;
+        return;
+    }
+    Service();
+}
+
+void DeviceSession::Service() {
+    if (ended_) return;
+    // Requests activated, lines sent and replies handled during a round ask for another round
+    // instead of nesting one.
+    if (inService_) {
+        serviceAgain_ = true;
+        return;
+    }
+    inService_ = true;
+    do {
+        serviceAgain_ = false;
+        Deliver();
+        if (ended_) break;
+        RunDueTimes(clock_());
+        if (ended_) break;
+        Pump();
+        link_.Service();
+        // The watchdogs speak through the link's state, not through its lines: a head cannot
+        // fake a lost connection with a line of text.
+        if (link_.TakeConnectionLost() && link_.IsOpen() && !raw_) {
+            OnConnectionLost();
+            serviceAgain_ = true;
+        }
+    } while (serviceAgain_ && !ended_);
+    inService_ = false;
+    if (!ended_) Rearm();
+}
+
+void DeviceSession::Deliver() {
+    std::string line;
+    while (link_.TakeReceived(line)) {
+        if (line.empty()) continue;
+        if (raw_) {
+            view_.ShowTerminalLine(line);
+            continue;
+        }
+        list_.BroadcastReply(line);
+        HandleOwnEvents();
+        // A reaction may have closed the line (the end of going offline, a lost head): what is
+        // left in the queue was cleared with it.
+        if (!link_.IsOpen()) break;
+    }
+}
+
+void DeviceSession::HandleOwnEvents() {
+    while (!ownEvents_.events.empty()) {
+        const auto [id, text] = ownEvents_.events.front();
+        ownEvents_.events.pop_front();
+        switch (id) {
+            case notify::kChecksumDone:
+                OnReceiveChecksum();
+                break;
+            case notify::kRemoteAnswer:
+                OnReceiveRemote();
+                break;
+            case notify::kErrorText:
+                OnReceiveError(text);
+                break;
+            case notify::kVersionAnswer:
+                OnVersion();
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void DeviceSession::RunDueTimes(LinkTime now) {
+    if (now >= exitAt_) {
+        CloseProgram();
+        return;
+    }
+    if (watchingDevice_ && now >= watchAt_) CheckDeviceReturn();
+    if (polling_ && now >= pollAt_) {
+        // Late wake-ups (a busy machine) do not make up for lost polls: the next one is a whole
+        // period from now.
+        pollAt_ = std::max(pollAt_ + kPollPeriod, now + kPollPeriod / 2);
+        if (link_.IsOpen()) list_.BroadcastTick(kPollCounter);
+    }
+    CheckChecksumRetry(now);
+}
+
+void DeviceSession::CheckChecksumRetry(LinkTime now) {
+    // Only a query that is no longer queued, written or waited for is asked again.
+    const bool idle = awaitingChecksum_ && !goingOffline_ && link_.IsOpen() &&
+                      !requests_.checksum.IsActive() && !link_.WaitingForAcknowledge() &&
+                      link_.SendQueue().Empty();
+    if (!idle) {
+        checksumIdleSince_ = kNever;
+        return;
+    }
+    if (checksumIdleSince_ == kNever) checksumIdleSince_ = now;
+    if (now - checksumIdleSince_ < kChecksumRetry) return;
+    checksumIdleSince_ = kNever;
+    Log("CheckCheckSum() again!");
+    requests_.checksum.SetActive(true);
+}
+
+void DeviceSession::Pump() {
+    if (raw_ || !link_.ReadyForCommand()) return;
+    std::string command, coalescingKey, acknowledgeKey;
+    bool expectsAcknowledge = false;
+    if (!list_.NextActiveCommand(command, coalescingKey, expectsAcknowledge, acknowledgeKey))
+        return;
+    Log("Send:" + command + "!");
+    link_.QueueSend(command, coalescingKey, expectsAcknowledge, acknowledgeKey);
+}
+
+void DeviceSession::Rearm() {
+    if (link_.IsOpen() && !lineFailed_) {
+        const bool writable = link_.WantsWritable();
+        if (writable != watchingWritable_) {
+            watchingWritable_ = writable;
+            host_.WatchWritable(writable);
+        }
+    }
+    LinkTime next = std::min({link_.NextDeadline(), exitAt_, watchingDevice_ ? watchAt_ : kNever,
+                              polling_ && link_.IsOpen() ? pollAt_ : kNever});
+    if (checksumIdleSince_ != kNever) next = std::min(next, checksumIdleSince_ + kChecksumRetry);
+    // A command waits only for the gap after the last line.
+    if (!raw_ && link_.IsOpen() && list_.HasActive() && !link_.ReadyForCommand() &&
+        link_.SendQueue().Empty() && !link_.WaitingForAcknowledge())
+        next = std::min(next, link_.NextLineAllowed());
+    if (next == armed_) return;
+    armed_ = next;
+    host_.ArmDeadline(next);
+}
+
+}  // namespace korva
