@@ -54,7 +54,6 @@ TEST_F(WindowEditorTest, EveryDragStepPostsOneNotification) {
     Drag({6, 156}, {{8, 156}, {8, 150}, {20, 156}});
     EXPECT_EQ(target.Ids(), (std::vector<int>{notify::kWindowChanged, notify::kWindowChanged,
                                               notify::kWindowChanged}));
-    for (const auto& call : target.calls) EXPECT_FALSE(call.synchronous);
     EXPECT_EQ(editor.Geometry().Window().left, 20);
     EXPECT_EQ(editor.Values()[0], -90);  // trunc(-100 + 200 / 300 * 14)
     EXPECT_EQ(editor.accessibleDescription(),

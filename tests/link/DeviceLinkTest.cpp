@@ -7,6 +7,7 @@
 #include "link/LogSink.h"
 #include "tests/support/LinkDrain.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/VirtualClock.h"
 
 namespace korva {
 namespace {
@@ -54,17 +55,11 @@ public:
     std::string error = "remote connection cancelled";
 };
 
-// Takes every waiting line; returns how many of them were the "Connection-Error" pseudo-line.
+// Takes every waiting line; returns whether the link gave up on the head since the last call.
 int DrainConnectionErrors(CDeviceLink& link, std::vector<std::string>* others = nullptr) {
-    int errors = 0;
-    for (const std::string& line : testing::DrainReceived(link)) {
-        if (line == "Connection-Error") {
-            ++errors;
-        } else if (others != nullptr) {
-            others->push_back(line);
-        }
-    }
-    return errors;
+    for (const std::string& line : testing::DrainReceived(link))
+        if (others != nullptr) others->push_back(line);
+    return link.TakeConnectionLost() ? 1 : 0;
 }
 
 int Feed(CDeviceLink& link, const std::string& bytes) {
@@ -100,7 +95,7 @@ protected:
     // The head answers and the link takes the answer on its next tick.
     void Answer(const std::string& bytes) {
         ASSERT_TRUE(pty.Deliver(bytes));
-        link.Tick();
+        Tick();
     }
 
     // Ticks `count` times and lists after which of them (1-based) a line went out.
@@ -108,15 +103,18 @@ protected:
         std::vector<int> ticks;
         for (int i = 1; i <= count; ++i) {
             const int before = log.Count("Sending:");
-            link.Tick();
+            Tick();
             if (log.Count("Sending:") > before) ticks.push_back(i);
         }
         return ticks;
     }
 
+    void Tick() { testing::Step(link, clock); }
+
     PtyPair pty;
     RecordingLog log;
-    CDeviceLink link;
+    testing::VirtualClock clock;
+    CDeviceLink link{clock.Fn()};
 };
 
 TEST_F(LinkOnPty, LineSettingsAreAppliedAfterOpen) {
@@ -134,23 +132,27 @@ TEST_F(LinkOnPty, ConnectWhileOpenKeepsTheLineAsItIs) {
     EXPECT_TRUE(link.Connect("/dev/korva-no-such-device"));
     EXPECT_EQ(link.PortName(), pty.SlavePath());
     EXPECT_EQ(link.SendQueue().Count(), 1);
-    link.Tick();
+    Tick();
     EXPECT_EQ(pty.Received(), "?STAT\r");
 }
 
 TEST_F(LinkOnPty, LinesGoOnTheWirePlainOrWithChecksum) {
     link.QueueSend("?STAT", "?STAT", false, "");
-    link.Tick();
+    Tick();
     EXPECT_EQ(pty.Received(), "?STAT\r");
 
+    // At most one new line every 100 ms.
     link.SetChecksumMode(true);
     link.QueueSend("?STAT", "?STAT", false, "");
-    link.Tick();
+    Tick();
+    EXPECT_EQ(pty.Received(100), "");
+    Tick();
     EXPECT_EQ(pty.Received(), "?STAT ^\r");
     EXPECT_EQ(link.LastSent(), "?STAT ^");
 
     link.QueueSend("!GAIN 18", "!GAIN", false, "");
-    link.Tick();
+    Tick();
+    Tick();
     EXPECT_EQ(pty.Received(), "!GAIN 18 \x0E\r");
 }
 
@@ -158,17 +160,16 @@ TEST_F(LinkOnPty, OneCommandAtATimeAndNewerCommandsReplaceQueuedOnes) {
     link.QueueSend("!LEV 10", "!LEV", true, "!LEV");
     link.QueueSend("?STAT", "?STAT", false, "");
     link.QueueSend("!LEV 20", "!LEV", true, "!LEV");  // replaces "!LEV 10" in place
-    link.Tick();
+    Tick();
     EXPECT_EQ(pty.Received(), "!LEV 20\r");
-    link.Tick();
-    link.Tick();
+    Tick();
+    Tick();
     EXPECT_EQ(pty.Received(100), "") << "nothing else goes out while the head owes an ACK";
     Answer("!LEV 20 ACK\r");
     EXPECT_FALSE(link.WaitingForAcknowledge());
     EXPECT_EQ(pty.Received(), "?STAT\r");
-    link.Tick();
-    EXPECT_EQ(log.lines.back(), "GetFromHead() failed")
-        << "a command without ACK is not waited for";
+    EXPECT_FALSE(link.WaitingForAcknowledge()) << "a command without ACK is not waited for";
+    EXPECT_TRUE(link.SendQueue().Empty());
 }
 
 TEST_F(LinkOnPty, UnacknowledgedLineIsResentAsItWasSent) {
@@ -184,7 +185,7 @@ TEST_F(LinkOnPty, UnacknowledgedLineIsResentAsItWasSent) {
 
 TEST_F(LinkOnPty, AcknowledgementMustNameTheCommandUntilItIsResent) {
     link.QueueSend("!LEV 60", "!LEV", true, "!LEV 60");
-    link.Tick();
+    Tick();
     // An ACK for some other command does not answer this one.
     Answer("?BL ACK\r");
     EXPECT_EQ(link.ReceiveQueue().Count(), 1);
@@ -217,16 +218,19 @@ TEST(LinkRefusals, CountTowardsAConnectionErrorExceptForChecksumNegotiation) {
         SCOPED_TRACE(c.name);
         PtyPair pty;
         ASSERT_TRUE(pty.Ok());
-        CDeviceLink link;
+        testing::VirtualClock clock;
+        CDeviceLink link{clock.Fn()};
+        auto Tick = [&] { testing::Step(link, clock); };
         ASSERT_TRUE(link.Connect(pty.SlavePath()));
         if (c.acknowledgedBefore) {
             link.QueueSend("?VER", "?VER", true, "?VER");
-            link.Tick();
+            Tick();
             Feed(link, "?VER ACK\r");
             ASSERT_FALSE(link.WaitingForAcknowledge());
         }
         link.QueueSend(c.command, c.command, true, c.command);
-        link.Tick();
+        Tick();
+        Tick();  // the 100 ms after the last new line
         ASSERT_TRUE(link.WaitingForAcknowledge());
         const int startCountdown = link.ErrorCountdown();
 
@@ -281,18 +285,20 @@ TEST_F(LinkOnPty, AnUndispatchedIdenticalLineIsReplacedNotQueuedTwice) {
 TEST_F(LinkOnPty, SilenceGivesAConnectionErrorEvery60Ticks) {
     std::vector<int> errorsAt;
     for (int tick = 1; tick <= 180; ++tick) {
-        link.Tick();
+        Tick();
         if (DrainConnectionErrors(link) > 0) errorsAt.push_back(tick);
     }
     EXPECT_EQ(errorsAt, (std::vector<int>{60, 120, 180}));
 
     // A complete line restarts the watch; bytes that make no line do not (see
     // LinkRobustnessTest.cpp for noise over the pty).
-    for (int i = 0; i < 59; ++i) link.ParseInput(nullptr, 0);
+    for (int i = 0; i < 59; ++i) Tick();
     Feed(link, "x\r");
-    for (int i = 0; i < 59; ++i) link.ParseInput(nullptr, 0);
+    for (int i = 0; i < 30; ++i) Tick();
+    Feed(link, "no end");
+    for (int i = 0; i < 29; ++i) Tick();
     EXPECT_EQ(DrainConnectionErrors(link), 0);
-    link.ParseInput(nullptr, 0);
+    Tick();
     EXPECT_EQ(DrainConnectionErrors(link), 1);
 }
 
@@ -325,19 +331,19 @@ TEST_F(LinkOnPty, AnOverlongPartialLineIsDiscardedAndReadingGoesOn) {
 }
 
 TEST_F(LinkOnPty, LogLinesKeepTheirTexts) {
-    link.Tick();
+    Tick();
     link.QueueSend("!LEV 60", "!LEV", true, "!LEV 60");
-    link.Tick();
-    link.Tick();
+    Tick();
+    Tick();
     EXPECT_EQ(log.lines,
-              (std::vector<std::string>{"GetFromHead() failed", "GetFromHead()",
-                                        "Sending:!LEV 60\r(!LEV 60)!", "Ackfaild minus"}));
+              (std::vector<std::string>{"GetFromHead()", "Sending:!LEV 60\r(!LEV 60)!"}))
+        << "steps that find nothing to do say nothing";
 }
 
 TEST_F(LinkOnPty, DisconnectClosesAndForgetsTheChecksumMode) {
     link.SetChecksumMode(true);
     link.QueueSend("!LEV 60", "!LEV", true, "!LEV 60");
-    link.Tick();
+    Tick();
     Feed(link, "!LEV 60 ACK\r?STAT 1\r");
     Feed(link, "part");
     link.QueueSend("?STAT", "?STAT", false, "");
@@ -358,7 +364,7 @@ TEST_F(LinkOnPty, DisconnectClosesAndForgetsTheChecksumMode) {
     EXPECT_FALSE(link.ChecksumMode());
     EXPECT_EQ(link.SendQueue().Count(), 0);
     const size_t logged = log.lines.size();
-    link.Tick();
+    Tick();
     EXPECT_EQ(log.lines.size(), logged) << "a closed link does nothing on a tick";
     pty.Received(50);
 
@@ -369,19 +375,23 @@ TEST_F(LinkOnPty, DisconnectClosesAndForgetsTheChecksumMode) {
 }
 
 TEST(LinkConnect, AMissingDeviceFailsWithTheSystemsReason) {
-    CDeviceLink link;
+    testing::VirtualClock clock;
+    CDeviceLink link{clock.Fn()};
+    auto Tick = [&] { testing::Step(link, clock); };
     EXPECT_FALSE(link.Connect("/dev/korva-no-such-device"));
     EXPECT_FALSE(link.IsOpen());
     EXPECT_EQ(link.PortName(), "/dev/korva-no-such-device");
     EXPECT_NE(link.LastOpenError().find("/dev/korva-no-such-device"), std::string::npos);
-    link.Tick();
+    Tick();
     EXPECT_EQ(link.ReceiveQueue().Count(), 0);
 }
 
 TEST(LinkConnect, RemoteNeedsASessionAndCancellingLeavesTheSerialPortUsable) {
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
-    CDeviceLink link;
+    testing::VirtualClock clock;
+    CDeviceLink link{clock.Fn()};
+    auto Tick = [&] { testing::Step(link, clock); };
     EXPECT_FALSE(link.Connect("Remote"));
     EXPECT_FALSE(link.LastOpenError().empty());
 
@@ -398,7 +408,9 @@ TEST(LinkConnect, RemoteNeedsASessionAndCancellingLeavesTheSerialPortUsable) {
 TEST(LinkConnect, RemoteModeSendsThroughTheSessionAndRetriesAFailedSend) {
     FakeRemote remote;
     RecordingLog log;
-    CDeviceLink link;
+    testing::VirtualClock clock;
+    CDeviceLink link{clock.Fn()};
+    auto Tick = [&] { testing::Step(link, clock); };
     link.SetRemoteTransport(&remote);
     link.SetLogSink(&log);
     ASSERT_TRUE(link.Connect("Remote"));
@@ -406,8 +418,8 @@ TEST(LinkConnect, RemoteModeSendsThroughTheSessionAndRetriesAFailedSend) {
 
     remote.failNextSends = 1;
     link.QueueSend("?STAT", "?STAT", true, "?STAT");
-    link.Tick();
-    link.Tick();
+    Tick();
+    Tick();
     EXPECT_EQ(remote.sent, (std::vector<std::string>{"?STAT\r", "?STAT\r"}));
     EXPECT_EQ(log.lines, (std::vector<std::string>{"GetFromHead()", "RestSending:?STAT\r(?STAT)!",
                                                    "Sending:?STAT\r(?STAT)!"}));

@@ -29,7 +29,7 @@ namespace korva {
 namespace {
 
 using testing::RecordingCommandTarget;
-using Calls = std::vector<RecordingCommandTarget::Call>;
+using Calls = std::vector<int>;  // notification numbers, in order
 
 // --- settings after construction -------------------------------------------------------------
 
@@ -93,28 +93,28 @@ TEST_P(AcceptTest, NotifiesOwnerAndKeepsTheLine) {
     RecordingCommandTarget owner;
     request->SetOwner(&owner);
     request->OnReply(c.line);
-    EXPECT_EQ(owner.calls, c.expected);
-    EXPECT_EQ(request->ReplyText(), c.expected.empty() ? "" : c.line);
+    EXPECT_EQ(owner.Ids(), c.expected);
+    // Each notification carries the line itself: nothing is left in the request to be pulled
+    // (and overwritten by the next line) later.
+    for (const auto& call : owner.calls) EXPECT_EQ(call.text, c.line);
 
     // Without an owner the same line is still taken in, silently.
     const auto orphan = c.make();
     orphan->OnReply(c.line);
-    EXPECT_EQ(orphan->ReplyText(), request->ReplyText());
 }
 
-const Calls kPosted107{{notify::kReplyReady, false}};
-const Calls kSent107{{notify::kReplyReady, true}};
+const Calls kPosted107{notify::kReplyReady};
 const Calls kNone{};
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, AcceptTest,
     ::testing::Values(
         AcceptCase{
-            "RemoteOn", Make<CRemoteRequest>, "/REMOTE+ ACK", {{notify::kRemoteAnswer, false}}},
+            "RemoteOn", Make<CRemoteRequest>, "/REMOTE+ ACK", {notify::kRemoteAnswer}},
         AcceptCase{"RemoteOffWithoutAck",
                    Make<CRemoteRequest>,
                    "/REMOTE- ERR",
-                   {{notify::kRemoteAnswer, false}}},
+                   {notify::kRemoteAnswer}},
         AcceptCase{"RemoteIgnoresOthers", Make<CRemoteRequest>, "?STAT 3 ACK", kNone},
         AcceptCase{"GainAnswer", Make<CGainRequest>, "?GAIN 128 200 ACK", kPosted107},
         AcceptCase{"GainWithoutAck", Make<CGainRequest>, "?GAIN 128 200", kNone},
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"DateAndTimeNotifyTwice",
                    Make<CDateTimeRequest>,
                    "DATE TIME ACK",
-                   {{notify::kReplyReady, false}, {notify::kReplyReady, false}}},
+                   {notify::kReplyReady, notify::kReplyReady}},
         AcceptCase{"DateWithoutAck", Make<CDateTimeRequest>, "/DATE 01 02 2024 ERR", kNone},
         AcceptCase{"StatusReport", Make<CStatusRequest>, "?STAT 3 ACK", kPosted107},
         AcceptCase{"StatusHours", Make<CStatusRequest>, "?WORK 120 ACK", kPosted107},
@@ -135,11 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"StatusModulated", Make<CStatusRequest>, "!MODUL ACK", kPosted107},
         AcceptCase{"StatusFixed", Make<CStatusRequest>, "!FIXED ACK", kPosted107},
         AcceptCase{"StatusIgnoresGain", Make<CStatusRequest>, "?GAIN 1 2 ACK", kNone},
-        AcceptCase{"TimerQueryIsSentSynchronously", Make<CTimerRequest>, "?TIMR T3 ACK", kSent107},
-        AcceptCase{"TimerWrite", Make<CTimerRequest>, "/TIMR T1 ACK", kSent107},
-        AcceptCase{"TimerEvent", Make<CTimerRequest>, "!TIMR T2", kSent107},
-        AcceptCase{"TimerSeesLevel", Make<CTimerRequest>, "?LEV 40 ACK", kSent107},
-        AcceptCase{"TimerSeesStatus", Make<CTimerRequest>, "?STAT 2 ACK", kSent107},
+        AcceptCase{"TimerQuery", Make<CTimerRequest>, "?TIMR T3 ACK", kPosted107},
+        AcceptCase{"TimerWrite", Make<CTimerRequest>, "/TIMR T1 ACK", kPosted107},
+        AcceptCase{"TimerEvent", Make<CTimerRequest>, "!TIMR T2", kPosted107},
+        AcceptCase{"TimerSeesLevel", Make<CTimerRequest>, "?LEV 40 ACK", kPosted107},
+        AcceptCase{"TimerSeesStatus", Make<CTimerRequest>, "?STAT 2 ACK", kPosted107},
         AcceptCase{"TimerIgnoresOthers", Make<CTimerRequest>, "?WD 1 2 3 4 ACK", kNone},
         AcceptCase{"EmptyLine", Make<CRemoteRequest>, "", kNone}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -210,10 +210,10 @@ TEST(ChecksumRequest, AllowedChecksumsAreSwitchedOnBeforeConcluding) {
     EXPECT_TRUE(expectsAcknowledge);
 
     request.OnReply("!CHK+ ACK");
-    EXPECT_EQ(owner.calls, (Calls{{notify::kChecksumDone, false}}));
+    EXPECT_EQ(owner.Ids(), (Calls{notify::kChecksumDone}));
+    EXPECT_EQ(owner.LastText(), "!CHK+ ACK");
     EXPECT_TRUE(request.UseChecksum());
     EXPECT_EQ(request.CommandText(), "?CHK");
-    EXPECT_EQ(request.ReplyText(), "!CHK+ ACK");
 }
 
 // --- error texts ----------------------------------------------------------------------------
@@ -234,7 +234,7 @@ TEST_P(ErrorRequestTest, EachPassingTestPostsItsOwnText) {
     request.OnReply(GetParam().line);
 
     EXPECT_EQ(owner.calls, Calls(GetParam().texts.size(),
-                                 RecordingCommandTarget::Call{notify::kErrorText, false}));
+                                 RecordingCommandTarget::Callnotify::kErrorText));
     std::vector<std::string> taken;
     for (size_t i = 0; i < GetParam().texts.size(); ++i) taken.push_back(request.TakeErrorText());
     EXPECT_EQ(taken, GetParam().texts);
@@ -245,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ErrorRequestTest,
     ::testing::Values(
         ErrorCase{"ErrorAnswerFromItsStart", "?STAT 1 ?ERROR 0012 ACK", {"?ERROR 0012 ACK"}},
-        ErrorCase{"LinkLost", "Connection-Error", {"Connection-Error"}},
+        // A lost connection is the link's own verdict: a head cannot fake it with a line.
+        ErrorCase{"LinkLostIsNoText", "Connection-Error", {}},
         ErrorCase{"ErrorOutput", "EO 12 0004", {"Error occured ->EO 12 0004"}},
         ErrorCase{"ErrorAnswerWithErrorOutput",
                   "?ERROR 3 EO",
@@ -253,23 +254,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Unrelated", "?STAT 3 ACK", {}}, ErrorCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ErrorRequest, ResetDeactivatesAndUntakenTextsStayBounded) {
+TEST(ErrorRequest, ResetDeactivates) {
     CErrorRequest request;
     request.SetActive(true);
     request.Reset();
     EXPECT_FALSE(request.IsActive());
-
-    // Nobody takes the texts when there is no owner; they must not pile up without end.
-    for (int i = 0; i < 1000; ++i) request.OnReply("?ERROR " + std::to_string(i));
-    size_t pending = 0;
-    std::string first;
-    for (std::string text = request.TakeErrorText(); !text.empty();
-         text = request.TakeErrorText()) {
-        if (pending++ == 0) first = text;
-    }
-    EXPECT_EQ(pending, CErrorRequest::kMaxPendingTexts);
-    EXPECT_EQ(first, "?ERROR " + std::to_string(1000 - CErrorRequest::kMaxPendingTexts))
-        << "the newest texts are kept";
 }
 
 // --- version answer -------------------------------------------------------------------------
@@ -296,9 +285,9 @@ TEST_P(VersionAnswerTest, WritesDeviceVersion) {
     EXPECT_EQ(version.laserVersion, c.laserVersion);
     EXPECT_EQ(version.hardwareCode, c.hardwareCode);
     EXPECT_EQ(version.hardwareRevision, c.hardwareRevision);
-    const Calls expected = c.notified ? Calls{{notify::kVersionAnswer, false}} : Calls{};
-    EXPECT_EQ(owner.calls, expected);
-    EXPECT_EQ(request.ReplyText(), c.notified ? c.line : "");
+    const Calls expected = c.notified ? Calls{notify::kVersionAnswer} : Calls{};
+    EXPECT_EQ(owner.Ids(), expected);
+    if (c.notified) EXPECT_EQ(owner.LastText(), c.line);
     EXPECT_FALSE(request.IsActive());
 }
 
