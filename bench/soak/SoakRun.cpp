@@ -131,7 +131,7 @@ void CSoakRun::OnProbe() {
 }
 
 void CSoakRun::OnWatch() {
-    const bool online = window_->Sequence().IsOnline();
+    const bool online = window_->Session().IsOnline();
     if (online == online_) return;
     online_ = online;
     if (transitions_.size() < transitions_.capacity()) transitions_.push_back({WallMs(), online});
@@ -177,7 +177,7 @@ void CSoakRun::OnReport() {
     worstP99_ = std::max(worstP99_, p99);
     lateness_.Clear();
 
-    const ReceivedLineCounts& c = window_->Sequence().Link().LineCounts();
+    const ReceivedLineCounts& c = window_->Session().Link().LineCounts();
     const long long delivered = log_.Delivered();
 
     std::string reconnects;
@@ -227,8 +227,8 @@ void CSoakRun::Finish() {
     drain.exec();
     watch_.stop();
     log_.Update(events_);
-    const ReceivedLineCounts c = window_->Sequence().Link().LineCounts();
-    const long long waiting = window_->Sequence().Link().ReceiveQueue().Count();
+    const ReceivedLineCounts c = window_->Session().Link().LineCounts();
+    const long long waiting = window_->Session().Link().ReceiveQueue().Count();
 
     std::printf("\nsummary after %.0f s\n", Elapsed());
     // Memory.
@@ -308,10 +308,10 @@ void CSoakRun::Finish() {
     std::printf(
         "       panel completed %lld: taken %lld, replaced by a newer line %lld, dropped "
         "from a full queue %lld, cleared on reconnect %lld, waiting %lld; watchdog "
-        "pseudo-lines %lld\n",
-        c.completed, c.taken, c.coalesced, c.dropped, c.cleared, waiting, c.pseudoLines);
+        "lost-connection events %lld\n",
+        c.completed, c.taken, c.coalesced, c.dropped, c.cleared, waiting, c.lostEvents);
     const long long unaccounted =
-        c.completed + c.pseudoLines - (c.taken + c.coalesced + c.dropped + c.cleared + waiting);
+        c.completed - (c.taken + c.coalesced + c.dropped + c.cleared + waiting);
     std::printf("       within the panel: %lld unaccounted\n", unaccounted);
     if (unaccounted != 0) Fail("lines lost inside the panel's link");
     std::printf(

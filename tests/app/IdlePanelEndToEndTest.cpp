@@ -77,9 +77,9 @@ protected:
             const int connects = Head().CountReceived("?CHK");
             auto paints = std::make_unique<PaintCounter>();
             WaitForPolls(polls);
-            if (Head().CountReceived("?CHK") == connects && Window().Sequence().IsOnline())
+            if (Head().CountReceived("?CHK") == connects && Window().Session().IsOnline())
                 return paints;
-            EXPECT_TRUE(testing::Eventually([&] { return Window().Sequence().IsOnline(); }, 10000));
+            EXPECT_TRUE(testing::Eventually([&] { return Window().Session().IsOnline(); }, 10000));
             WaitForPolls(2);
         }
         ADD_FAILURE() << "the connection never stayed up for " << polls << " polls";

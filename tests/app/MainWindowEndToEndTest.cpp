@@ -72,7 +72,7 @@ protected:
         return texts;
     }
     bool Online() const {
-        return window_->Sequence().IsOnline() && window_->Tabs()->ShownName() == "Status";
+        return window_->Session().IsOnline() && window_->Tabs()->ShownName() == "Status";
     }
     QString Ticker() const { return window_->TickerLine()->Text(); }
 
@@ -135,7 +135,7 @@ TEST_F(MainWindowEndToEnd, HeadThatWantsChecksumsGetsThemFromThenOn) {
     ASSERT_TRUE(head.Started());
     CMainDlg& window = Start(head.Link());
     ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
-    EXPECT_TRUE(window.Sequence().Link().ChecksumMode());
+    EXPECT_TRUE(window.Session().Link().ChecksumMode());
     ASSERT_TRUE(testing::Eventually([&] { return head.Find("?TIMR T6") >= 0; }, kConnectMs));
     const auto lines = head.Received();
     ASSERT_FALSE(lines.empty());
@@ -153,7 +153,7 @@ TEST_F(MainWindowEndToEnd, SilentHeadIsReportedAndFoundAgain) {
     CMainDlg& window = Start(head.Link());
     ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
     ASSERT_TRUE(testing::Becomes([&] { return Ticker(); }, QString("Laser not responding!"), 8000));
-    EXPECT_FALSE(window.Sequence().IsOnline());
+    EXPECT_FALSE(window.Session().IsOnline());
     EXPECT_EQ(window.Tabs()->ShownName(), "Startlogo");
     EXPECT_EQ(window.LaserStatusLine()->Text(), "Laserstatus: - - -");
     // No operator action: the head answers again and the panel is back.
@@ -193,7 +193,7 @@ TEST_F(MainWindowEndToEnd, ExitWhileOnlineSaysGoodbyeAndEnds) {
     const int goodbye = head.Find("/REMOTE-");
     EXPECT_GE(goodbye, 0);
     EXPECT_GT(head.Find("!CHK-", goodbye + 1), goodbye);
-    EXPECT_FALSE(window.Sequence().Link().IsOpen());
+    EXPECT_FALSE(window.Session().Link().IsOpen());
 }
 
 TEST_F(MainWindowEndToEnd, ExitWithSilentHeadEndsAtTheExitLimit) {
@@ -218,8 +218,8 @@ TEST_F(MainWindowEndToEnd, UnsupportedHardwareGoesOffline) {
     CMainDlg& window = Start(head.Link());
     ASSERT_TRUE(testing::Eventually([&] { return asked_.contains("Error!|device not supported!"); },
                                     kConnectMs));
-    ASSERT_TRUE(testing::Eventually([&] { return !window.Sequence().Link().IsOpen(); }, 5000));
-    EXPECT_FALSE(window.Sequence().IsOnline());
+    ASSERT_TRUE(testing::Eventually([&] { return !window.Session().Link().IsOpen(); }, 5000));
+    EXPECT_FALSE(window.Session().IsOnline());
     EXPECT_EQ(window.Tabs()->ShownName(), "Startlogo");
     EXPECT_GE(head.Find("!CHK-", head.Find("/REMOTE-")), 0);
     EXPECT_FALSE(window.HasEnded());
@@ -229,7 +229,7 @@ TEST_F(MainWindowEndToEnd, FirstStartWithoutStoredPort) {
     CMainDlg& window = Start(QString());
     EXPECT_EQ(window.PortBox()->currentText(), "");
     EXPECT_EQ(Ticker(), "COM-Port not available!");
-    EXPECT_FALSE(window.Sequence().Link().IsOpen());
+    EXPECT_FALSE(window.Session().Link().IsOpen());
     // Startlogo: no tab selected and the tab row disabled.
     EXPECT_EQ(window.Tabs()->ShownName(), "Startlogo");
     EXPECT_EQ(window.Tabs()->SelectedTab(), -1);
@@ -251,7 +251,7 @@ TEST_F(MainWindowEndToEnd, KeysOfTheMainWindow) {
         << LogTexts().join("\n").toStdString();
     // Terminal mode is refused while not online.
     window.TerminalAction()->trigger();
-    EXPECT_FALSE(window.Sequence().IsTerminalMode());
+    EXPECT_FALSE(window.Session().IsTerminalMode());
     EXPECT_FALSE(window.TerminalAction()->isChecked());
     EXPECT_TRUE(window.NormalAction()->isChecked());
     // Ctrl+Q with the port closed ends at once.

@@ -48,7 +48,7 @@ protected:
         StartOnline(options);
         if (HasFatalFailure()) return;
         tee.next = Window().Messages();
-        Window().Sequence().SetLogSink(&tee);
+        Window().Session().SetLogSink(&tee);
     }
     QString LaserStatus() { return Window().LaserStatusLine()->Text(); }
     QString Ticker() { return Window().TickerLine()->Text(); }
@@ -112,8 +112,8 @@ TEST_F(MisbehavingHeadEndToEnd, AfterAFloodTheStatusShowsTheHeadsOwnState) {
 
     // The dispatch kept up: nothing was dropped, nothing waits, and the panel stayed online.
     EXPECT_EQ(tee.Find("Receive queue full"), -1);
-    EXPECT_TRUE(Window().Sequence().Link().ReceiveQueue().Empty());
-    EXPECT_TRUE(Window().Sequence().IsOnline());
+    EXPECT_TRUE(Window().Session().Link().ReceiveQueue().Empty());
+    EXPECT_TRUE(Window().Session().IsOnline());
 }
 
 TEST_F(MisbehavingHeadEndToEnd, ANoiseOnlyHeadIsNotRespondingAndRetried) {
@@ -123,7 +123,7 @@ TEST_F(MisbehavingHeadEndToEnd, ANoiseOnlyHeadIsNotRespondingAndRetried) {
     const QTime shown = QTime::currentTime();
     Figure("noise start to \"Laser not responding!\"", NoteAt("noise from now on"), shown);
     EXPECT_EQ(LaserStatus(), QStringLiteral("Laserstatus: - - -"));
-    EXPECT_FALSE(Window().Sequence().IsOnline());
+    EXPECT_FALSE(Window().Session().IsOnline());
     // Retried like a silent head: the port is reopened and the checksum question asked again.
     const int asked = Head().CountReceived("?CHK");
     EXPECT_TRUE(Eventually([&] { return Head().CountReceived("?CHK") > asked; }, 10000));
@@ -137,10 +137,10 @@ TEST_F(MisbehavingHeadEndToEnd, APulledLineIsFoundAgainWhenItReturns) {
     const QString missing =
         QStringLiteral("COM-Port '%1' not available!").arg(QString::fromStdString(Head().Link()));
     ASSERT_TRUE(Becomes([&] { return Ticker(); }, missing, 15000));
-    EXPECT_FALSE(Window().Sequence().IsOnline());
+    EXPECT_FALSE(Window().Session().IsOnline());
     EXPECT_NE(tee.Find("Watching for " + Head().Link()), -1);
 
-    ASSERT_TRUE(Eventually([&] { return Window().Sequence().IsOnline(); }, 15000))
+    ASSERT_TRUE(Eventually([&] { return Window().Session().IsOnline(); }, 15000))
         << "ticker: " << Ticker().toStdString();
     Figure("line's return to online", NoteAt("head on"), QTime::currentTime());
     const int watching = tee.Find("Watching for " + Head().Link());

@@ -106,7 +106,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         ASSERT_TRUE(Eventually(
             [&] {
-                return window_->Sequence().IsOnline() && window_->Tabs()->ShownName() == "Status";
+                return window_->Session().IsOnline() && window_->Tabs()->ShownName() == "Status";
             },
             kConnectMs))
             << "ticker: " << window_->TickerLine()->Text().toStdString();
@@ -142,7 +142,7 @@ protected:
     // until an answer stands alone. Until every such question is answered and read, a late answer
     // still moves the slider (to the head's old level): wait for the line to be quiet about it.
     bool LevelQuestionsSettled() const {
-        CConnectionSequence& sequence = window_->Sequence();
+        DeviceSession& sequence = window_->Session();
         if (sequence.LevelRequest().AwaitingReply() || sequence.LevelRequest().IsActive())
             return false;
         for (const CommandEntryPtr& entry : sequence.Link().SendQueue().Snapshot())

@@ -88,7 +88,7 @@ TEST_F(GeometryEndToEnd, DragAndTypingReachTheHead) {
     testing::TypeInto(projection->XField(), QStringLiteral("50"));
     EXPECT_TRUE(Eventually([&] { return Received("!GAINX 127"); }));
 
-    CRequestSet& requests = Window().Sequence().RequestSet();
+    CRequestSet& requests = Window().Session().RequestSet();
     EXPECT_EQ(ReadBack(requests.beamStop, "?BL"), "?BL L217 R25 U229 O25 ACK");
     EXPECT_EQ(ReadBack(requests.scanfail, "?WD"), "?WD L242 R13 U242 O77 ACK");
     EXPECT_EQ(ReadBack(requests.gain, "?GAIN"), "?GAIN X127 Y255 ACK");

@@ -9,6 +9,7 @@
 #include "link/DeviceLink.h"
 #include "link/NullTransport.h"
 #include "tests/support/LinkDrain.h"
+#include "tests/support/VirtualClock.h"
 
 namespace korva {
 namespace {
@@ -26,7 +27,7 @@ std::string Numbered(int n) {
 // Every line the link queued is in exactly one place.
 void ExpectBalanced(const CDeviceLink& link) {
     const ReceivedLineCounts& c = link.LineCounts();
-    EXPECT_EQ(c.completed + c.pseudoLines,
+    EXPECT_EQ(c.completed,
               c.taken + c.coalesced + c.dropped + c.cleared + link.ReceiveQueue().Count());
 }
 
@@ -64,7 +65,8 @@ TEST(LineCounts, SayWhatBecameOfEveryLine) {
 
 TEST(LineCounts, LinesWaitingAtAResetAreCountedAsClearedAndTotalsRunOn) {
     NullTransport line;
-    CDeviceLink link;
+    testing::VirtualClock clock;
+    CDeviceLink link{clock.Fn()};
     link.SetRemoteTransport(&line);
     ASSERT_TRUE(link.Connect("Remote"));
     Feed(link, "A1\rB2\rC3\r");
@@ -75,10 +77,11 @@ TEST(LineCounts, LinesWaitingAtAResetAreCountedAsClearedAndTotalsRunOn) {
     ASSERT_TRUE(link.Connect("Remote"));
     Feed(link, "D4\r");
     EXPECT_EQ(link.LineCounts().completed, 4);
-    // Silence queues the pseudo-line, which is counted apart from the head's lines.
-    for (int tick = 0; tick < CDeviceLink::kWatchdogTicks; ++tick) link.Tick();
-    EXPECT_EQ(link.LineCounts().pseudoLines, 1);
-    EXPECT_EQ(testing::DrainReceived(link).size(), 2u);
+    // Silence is counted apart from the head's lines, and adds none.
+    clock.Advance(CDeviceLink::kSilenceLimit);
+    link.Service();
+    EXPECT_EQ(link.LineCounts().lostEvents, 1);
+    EXPECT_EQ(testing::DrainReceived(link).size(), 1u);
     EXPECT_EQ(link.LineCounts().taken, 3);
     link.Shutdown();
     ExpectBalanced(link);

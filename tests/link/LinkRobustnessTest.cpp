@@ -11,6 +11,7 @@
 #include "link/DeviceLink.h"
 #include "link/LogSink.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/VirtualClock.h"
 
 namespace korva {
 namespace {
@@ -54,7 +55,7 @@ protected:
         link.SetLogSink(&log);
     }
     // Ticks the link `ticks` times, the head sending `chunk(tick)` before each; returns the
-    // ticks (from 1) after which a "Connection-Error" pseudo-line was waiting.
+    // ticks (from 1) after which the link had given up on the head.
     template <typename Chunk>
     std::vector<int> TickWith(int ticks, Chunk chunk) {
         std::vector<int> errorsAt;
@@ -63,15 +64,16 @@ protected:
             if (!bytes.empty()) {
                 EXPECT_TRUE(pty.Deliver(bytes)) << "tick " << tick;
             }
-            link.Tick();
-            for (const std::string& line : Drain(link))
-                if (line == kConnectionError) errorsAt.push_back(tick);
+            testing::Step(link, clock);
+            Drain(link);
+            if (link.TakeConnectionLost()) errorsAt.push_back(tick);
         }
         return errorsAt;
     }
 
     testing::PtyPair pty;
-    CDeviceLink link;
+    testing::VirtualClock clock;
+    CDeviceLink link{clock.Fn()};
     RecordingLog log;
 };
 
@@ -127,19 +129,21 @@ TEST_F(LinkRobustness, AFloodIsCappedWithTheOldestDroppedAndOneLogLine) {
     EXPECT_EQ(log.CountStartingWith("Receive queue full"), 1);
 }
 
-TEST_F(LinkRobustness, TheConnectionErrorSurvivesTheCap) {
-    for (int tick = 0; tick < CDeviceLink::kWatchdogTicks; ++tick) link.ParseInput(nullptr, 0);
-    ASSERT_EQ(link.ReceiveQueue().Count(), 1);
+TEST_F(LinkRobustness, AFloodNeitherHidesNorFakesALostHead) {
+    // The verdict is the link's state, not a line, so no flood can push it out of the queue...
+    clock.Advance(CDeviceLink::kSilenceLimit);
+    link.Service();
     for (int n = 1; n <= 3 * CDeviceLink::kMaxReceivedLines; ++n) Feed(link, Numbered(n) + "\r");
-
     const std::vector<std::string> lines = Drain(link);
-    int errors = 0;
-    for (const std::string& line : lines) errors += line == kConnectionError;
-    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(link.TakeConnectionLost());
     EXPECT_EQ(lines.size(), static_cast<size_t>(CDeviceLink::kMaxReceivedLines));
     // The newest line is never the one dropped.
     EXPECT_NE(std::find(lines.begin(), lines.end(), Numbered(3 * CDeviceLink::kMaxReceivedLines)),
               lines.end());
+    // ...and no head can end the connection by sending its text.
+    Feed(link, std::string(kConnectionError) + "\r");
+    EXPECT_EQ(Drain(link), std::vector<std::string>{kConnectionError});
+    EXPECT_FALSE(link.TakeConnectionLost());
 }
 
 TEST_F(LinkRobustness, RepeatedLinesStillCoalesceAndTakeNoRoom) {

@@ -225,7 +225,7 @@ TEST_P(LevelReplyTest, AcceptsAcknowledgedLevelAndBeamModeLines) {
     EXPECT_EQ(request.ReplySeen(), GetParam().accepted);
     EXPECT_EQ(owner.Ids(),
               GetParam().accepted ? std::vector<int>{notify::kReplyReady} : std::vector<int>{});
-    EXPECT_EQ(request.ReplyText(), GetParam().accepted ? GetParam().line : "");
+    EXPECT_EQ(owner.LastText(), GetParam().accepted ? GetParam().line : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LevelReplyTest,
@@ -250,7 +250,6 @@ TEST(LevelRequest, NotAwaitingIgnoresAnswers) {
 
     request.OnReply("?LEV 60 ACK");
     EXPECT_TRUE(owner.calls.empty());
-    EXPECT_EQ(request.ReplyText(), "?LEV 50 ACK");
 }
 
 TEST(LevelRequest, BeamModeCommandStaysDefaultUntilTheListIsCleared) {

@@ -106,7 +106,7 @@ protected:
         ASSERT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
     }
     bool Online() {
-        return Window().Sequence().IsOnline() &&
+        return Window().Session().IsOnline() &&
                Window().Tabs()->ShownName() == QLatin1String("Status");
     }
     QString Ticker() { return Window().TickerLine()->Text(); }
@@ -161,7 +161,7 @@ TEST_F(RemoteEndToEnd, StoppedRelayIsReportedAndTheConnectionComesBack) {
 
     EXPECT_EQ(relay_->Stop(SIGTERM), 0);
     ASSERT_TRUE(Becomes([&] { return Ticker(); }, QStringLiteral("Laser not responding!"), 15000));
-    EXPECT_FALSE(Window().Sequence().IsOnline());
+    EXPECT_FALSE(Window().Session().IsOnline());
     EXPECT_TRUE(std::any_of(tee_.lines.begin(), tee_.lines.end(), [](const std::string& l) {
         return l == "Remote: connect 127.0.0.1:1004: Connection refused";
     }));
@@ -253,15 +253,15 @@ TEST_F(RemoteEndToEnd, ChoosingRemoteAsksAndCancellingLeavesTheLinkClosedUntilAn
     Window().PortBox()->setEditText(QStringLiteral("Remote"));
     QTest::keyClick(Window().PortBox(), Qt::Key_Return);
     ASSERT_TRUE(Eventually([&] { return asked; }, 15000));
-    EXPECT_TRUE(Eventually([&] { return !Window().Sequence().Link().IsOpen(); }));
-    EXPECT_FALSE(Window().Sequence().Link().RemoteMode());
-    EXPECT_FALSE(Window().Sequence().IsOnline());
+    EXPECT_TRUE(Eventually([&] { return !Window().Session().Link().IsOpen(); }));
+    EXPECT_FALSE(Window().Session().Link().RemoteMode());
+    EXPECT_FALSE(Window().Session().IsOnline());
 
     // Then the head's own port again: the serial line opens and the panel goes online.
     Window().PortBox()->setEditText(QString::fromStdString(Head().Link()));
     QTest::keyClick(Window().PortBox(), Qt::Key_Return);
     EXPECT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
-    EXPECT_FALSE(Window().Sequence().Link().RemoteMode());
+    EXPECT_FALSE(Window().Session().Link().RemoteMode());
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 #pragma once
-// A stand-in for the main window around the connection sequence: it records what the sequence
-// shows and which window timers it runs, so tests can drive the real sequence without widgets.
+// A stand-in for the main window and the event loop around the device session: it records what
+// the session shows, the line it watches and the deadline it arms, so tests can drive the real
+// session in virtual time without widgets.
 
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "link/LinkClock.h"
 #include "session/ConnectionView.h"
+#include "session/DeviceSession.h"
+#include "session/SessionHost.h"
+#include "tests/support/VirtualClock.h"
 
 namespace korva::testing {
 
-class FakeConnectionWindow : public ConnectionView, public TimerHost {
+class FakeConnectionWindow : public ConnectionView, public SessionHost {
 public:
     void StopTicker() override {}
     void SetTickerAllowed(bool allowed) override { tickerAllowed = allowed; }
@@ -28,25 +31,36 @@ public:
     void ShowErrorHistory() override { ++historyShown; }
     void ShowTerminalPage(bool) override {}
     void CheckTerminalMenu(bool) override {}
-    void OpenTerminalLink(const std::string&) override {}
-    void CloseTerminalLink() override {}
-    bool TerminalLinkConnected() const override {
-        if (nested) nested();
-        return false;
-    }
+    void ShowTerminalLine(const std::string& line) override { terminalLines.push_back(line); }
+    void SetTerminalConnected(bool connected) override { terminalConnected = connected; }
     void HideWindow() override {}
     void EndProgram() override { ++ended; }
-    void StartTimer(int id, int periodMs) override { running[id] = periodMs; }
-    void StopTimer(int id) override { running.erase(id); }
+
+    void WatchLine(Transport* line) override { watched = line; }
+    void WatchWritable(bool on) override { writable = on; }
+    void ArmDeadline(LinkTime when) override { deadline = when; }
+
+    // `ms` of the event loop in virtual time, in 10 ms steps: whatever the watched line has is
+    // read, and the armed deadline fires when it has come.
+    void Run(DeviceSession& session, VirtualClock& clock, int ms) {
+        for (int t = 0; t < ms; t += 10) {
+            clock.Advance(LinkDuration(10));
+            if (watched) session.OnReadable();
+            if (writable) session.OnWritable();
+            if (deadline != kNever && clock.now >= deadline) session.OnDeadline();
+        }
+    }
 
     bool tickerAllowed = false;
     std::string tickerText;
     int tickerBackground = -1;
-    std::vector<std::string> errorAnswers, errorOutputs;
+    std::vector<std::string> errorAnswers, errorOutputs, terminalLines;
     std::string page, storedPort;
     int notSupported = 0, historyShown = 0, ended = 0;
-    std::map<int, int> running;
-    std::function<void()> nested;
+    bool terminalConnected = false;
+    Transport* watched = nullptr;
+    bool writable = false;
+    LinkTime deadline = kNever;
 };
 
 }  // namespace korva::testing

@@ -48,7 +48,7 @@ protected:
         StartWindow(QString::fromStdString(head_->Link()));
         ASSERT_TRUE(Eventually(
             [&] {
-                return window_->Sequence().IsOnline() &&
+                return window_->Session().IsOnline() &&
                        window_->Tabs()->ShownName() == QLatin1String("Status");
             },
             kConnectMs))

@@ -42,7 +42,7 @@ protected:
         return false;
     }
     bool OnlineWithStatus() {
-        return Window().Sequence().IsOnline() &&
+        return Window().Session().IsOnline() &&
                Window().Tabs()->ShownName() == QLatin1String("Status");
     }
     // Online, then into terminal mode until the terminal page holds the port.
@@ -51,7 +51,7 @@ protected:
         ASSERT_NE(Terminal(), nullptr);
         start_ = static_cast<int>(Head().Lines().size());
         Window().TerminalAction()->trigger();
-        ASSERT_TRUE(Window().Sequence().IsTerminalMode());
+        ASSERT_TRUE(Window().Session().IsTerminalMode());
         ASSERT_TRUE(Eventually([&] { return Terminal()->IsConnected(); }, kConnectMs));
     }
 
@@ -67,7 +67,7 @@ TEST_F(TerminalEndToEnd, TerminalTakesThePortAndNormalGivesItBack) {
     ASSERT_GE(remoteOff, 0);
     const int checksumOff = Head().FindReceived("!CHK-", remoteOff + 1);
     ASSERT_GT(checksumOff, remoteOff);
-    EXPECT_FALSE(Window().Sequence().Link().IsOpen());
+    EXPECT_FALSE(Window().Session().Link().IsOpen());
     EXPECT_TRUE(Terminal()->isVisible());
     EXPECT_FALSE(Window().Tabs()->isVisible());
     EXPECT_EQ(Terminal()->geometry(), Window().Tabs()->geometry());
@@ -84,14 +84,13 @@ TEST_F(TerminalEndToEnd, TerminalTakesThePortAndNormalGivesItBack) {
     // Normal: the terminal lets go and the main link negotiates from the start again.
     const int before = static_cast<int>(Head().Lines().size());
     Window().NormalAction()->trigger();
-    EXPECT_FALSE(Window().Sequence().IsTerminalMode());
+    EXPECT_FALSE(Window().Session().IsTerminalMode());
     EXPECT_FALSE(Terminal()->IsConnected());
     EXPECT_FALSE(Terminal()->isVisible());
     EXPECT_TRUE(Window().NormalAction()->isChecked());
     EXPECT_FALSE(Window().TerminalAction()->isChecked());
     EXPECT_TRUE(Eventually([&] { return Head().FindReceived("?CHK", before) >= 0; }));
     EXPECT_TRUE(Eventually([&] { return OnlineWithStatus(); }, kConnectMs));
-    EXPECT_FALSE(Window().TimerActive(CConnectionSequence::kTerminalStatus));
 }
 
 TEST_F(TerminalEndToEnd, ErrorHistoryBurstKeepsUpWithTheLine) {
@@ -127,23 +126,22 @@ TEST_F(TerminalEndToEnd, TerminalCommandWhileOfflineDoesNothing) {
     StartWindow(Dir() + QStringLiteral("/no-such-port"));
     ASSERT_NE(Terminal(), nullptr);
     Window().TerminalAction()->trigger();
-    EXPECT_FALSE(Window().Sequence().IsTerminalMode());
+    EXPECT_FALSE(Window().Session().IsTerminalMode());
     EXPECT_FALSE(Window().TerminalAction()->isChecked());
     EXPECT_TRUE(Window().NormalAction()->isChecked());
     QTest::qWait(300);
     EXPECT_FALSE(Terminal()->isVisible());
     EXPECT_FALSE(Terminal()->IsConnected());
-    EXPECT_FALSE(Window().TimerActive(CConnectionSequence::kTerminalStatus));
 }
 
 TEST_F(TerminalEndToEnd, NormalDuringTheOfflineHandshakeConnectsAgain) {
     StartOnline();
     const int start = static_cast<int>(Head().Lines().size());
     Window().TerminalAction()->trigger();
-    ASSERT_TRUE(Window().Sequence().IsGoingOffline());
+    ASSERT_TRUE(Window().Session().IsGoingOffline());
     // Back to Normal before the head has answered "/REMOTE-" and "!CHK-".
     Window().NormalAction()->trigger();
-    EXPECT_FALSE(Window().Sequence().IsTerminalMode());
+    EXPECT_FALSE(Window().Session().IsTerminalMode());
     EXPECT_TRUE(Eventually([&] { return Head().FindReceived("?CHK", start) >= 0; }, kConnectMs))
         << "ticker: " << Ticker().toStdString();
     EXPECT_TRUE(Eventually([&] { return OnlineWithStatus(); }, kConnectMs))
@@ -163,9 +161,9 @@ TEST_F(TerminalEndToEnd, PortChosenInTerminalModeMovesTheTerminal) {
     QTest::keyClick(Window().PortBox(), Qt::Key_Return);
     ASSERT_TRUE(Eventually([&] { return Terminal()->Link().PortName() == second.Link(); }));
     EXPECT_TRUE(Terminal()->IsConnected());
-    EXPECT_TRUE(Window().Sequence().IsTerminalMode());
+    EXPECT_TRUE(Window().Session().IsTerminalMode());
     // The main link stays closed; only the terminal talks, and now to the second head.
-    EXPECT_FALSE(Window().Sequence().Link().IsOpen());
+    EXPECT_FALSE(Window().Session().Link().IsOpen());
     Type(QStringLiteral("?VER"));
     EXPECT_TRUE(Eventually([&] { return second.FindReceived("?VER") >= 0; }));
     EXPECT_TRUE(Eventually([&] { return Listed(QStringLiteral("?VER LV")); }));

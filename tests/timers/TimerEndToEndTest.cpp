@@ -44,7 +44,7 @@ protected:
     std::string ReadBack(int timer) {
         const std::string query = "?TIMR T" + std::to_string(timer);
         const int from = static_cast<int>(Head().Lines().size());
-        CTimerRequest& request = Window().Sequence().TimerRequest();
+        CTimerRequest& request = Window().Session().RequestSet().timer;
         request.QueueCommand(query, std::string(), true, query);
         request.SetActive(true);
         int at = -1;
