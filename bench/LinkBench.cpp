@@ -87,12 +87,14 @@ void BM_WithChecksum(benchmark::State& state) {
 }
 BENCHMARK(BM_WithChecksum);
 
-// The whole send path of one tick (queue, frame with checksum, write, log nothing) into a
+// The whole send path of one command (queue, frame with checksum, write, log nothing) into a
 // session that swallows the text: the engine's own cost without the kernel.
 
 void BM_SendPathEngineOnly(benchmark::State& state) {
     korva::NullTransport session;
-    CDeviceLink link;
+    // Each command comes after the 100 ms gap the link keeps between new lines.
+    korva::LinkTime now{};
+    CDeviceLink link([&now] { return now; });
     link.SetRemoteTransport(&session);
     link.Connect("Remote");
     link.SetChecksumMode(true);
@@ -100,7 +102,8 @@ void BM_SendPathEngineOnly(benchmark::State& state) {
     int64_t bytes = 0;
     for (auto _ : state) {
         link.QueueSend(command, "!LEV", false, "");
-        link.Tick();
+        now += CDeviceLink::kLineGap;
+        link.Service();
         bytes += static_cast<int64_t>(command.size()) + 3;
     }
     state.SetBytesProcessed(bytes);
@@ -114,7 +117,8 @@ void BM_SendPathPty(benchmark::State& state) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    CDeviceLink link;
+    korva::LinkTime now{};
+    CDeviceLink link([&now] { return now; });
     if (!link.Connect(::ptsname(master))) {
         state.SkipWithError(link.LastOpenError().c_str());
         ::close(master);
@@ -126,7 +130,8 @@ void BM_SendPathPty(benchmark::State& state) {
     int64_t bytes = 0;
     for (auto _ : state) {
         link.QueueSend(command, "!LEV", false, "");
-        link.Tick();
+        now += CDeviceLink::kLineGap;
+        link.Service();
         bytes += static_cast<int64_t>(command.size()) + 3;
         while (::read(master, sink, sizeof sink) > 0) {
         }

@@ -4,12 +4,15 @@
 //             over;
 //   9600 Bd   one line after the other at the serial line's own speed (960 bytes per second),
 //             and the figure is how far the list lags behind the line's last byte.
+// The line is read as the session reads it in terminal mode: whatever is there when the
+// descriptor turns readable, every complete line handed to the page at once.
 // Run: build/bench/korva-bench-terminal-burst (needs no display; the offscreen platform is used).
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QSocketNotifier>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -17,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/DeviceLink.h"
 #include "terminal/TerminalPage.h"
 #include "tests/support/PtyPair.h"
 
@@ -44,11 +48,18 @@ void BM_TerminalBurst(benchmark::State& state) {
     for (auto _ : state) {
         korva::testing::PtyPair pty;
         korva::CTerminalPage page;
-        page.Connect(pty.SlavePath());
-        if (!pty.Ok() || !page.IsConnected()) {
+        korva::CDeviceLink link;
+        if (!pty.Ok() || !link.Connect(pty.SlavePath())) {
             state.SkipWithError("no pseudo-terminal");
             return;
         }
+        page.SetConnected(true);
+        QSocketNotifier readable(link.Line().Descriptor(), QSocketNotifier::Read);
+        QObject::connect(&readable, &QSocketNotifier::activated, [&] {
+            link.ReadAvailable();
+            std::string line;
+            while (link.TakeReceived(line)) page.ShowLine(line);
+        });
         QListWidget* list = page.OutputList();
 
         std::atomic<qint64> lastByteMs{-1};

@@ -143,7 +143,7 @@ protected:
     // still moves the slider (to the head's old level): wait for the line to be quiet about it.
     bool LevelQuestionsSettled() const {
         DeviceSession& sequence = window_->Session();
-        if (sequence.LevelRequest().AwaitingReply() || sequence.LevelRequest().IsActive())
+        if (sequence.RequestSet().level.AwaitingReply() || sequence.RequestSet().level.IsActive())
             return false;
         for (const CommandEntryPtr& entry : sequence.Link().SendQueue().Snapshot())
             if (entry->command.rfind("?LEV", 0) == 0) return false;

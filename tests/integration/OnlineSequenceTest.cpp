@@ -11,14 +11,12 @@
 #include <deque>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "session/DeviceSession.h"
-#include "link/CommandTarget.h"
 #include "link/DeviceLink.h"
 #include "link/DeviceVersion.h"
 #include "link/LogSink.h"
@@ -42,70 +40,35 @@ public:
     std::deque<std::string> lines;
 };
 
-// The real connection sequence with a stand-in for the main window: the window's timers run in
-// real time, and notifications wait in a queue until the loop hands them on, as posted messages
-// would. Nothing of the sequence is copied here.
-class Panel : public testing::FakeConnectionWindow, public CommandTarget {
+// The real device session with a stand-in for the main window and its event loop, run in real
+// time: the line is read whenever it has bytes and the session's deadline fires when it has
+// come. Nothing of the session is copied here.
+class Panel : public testing::FakeConnectionWindow {
 public:
-    Panel() : sequence(*this, *this) {
-        sequence.SetNotificationTarget(this);
-        sequence.SetLogSink(&log);
-    }
+    Panel() : sequence(*this, *this) { sequence.SetLogSink(&log); }
     ~Panel() override { sequence.Link().Shutdown(); }
 
-    void PostCommand(int id) override { pending.push_back(id); }
-    void SendCommand(int id) override { pending.push_back(id); }
-
-    void StartTimer(int id, int periodMs) override {
-        FakeConnectionWindow::StartTimer(id, periodMs);
-        due[id] = Clock::now() + std::chrono::milliseconds(periodMs);
-    }
-    void StopTimer(int id) override {
-        FakeConnectionWindow::StopTimer(id);
-        due.erase(id);
-    }
     void ShowOnTicker(const std::string& text, int background) override {
         FakeConnectionWindow::ShowOnTicker(text, background);
         if (text == "Laser not responding!") ++connectionErrors;
     }
 
-    // Runs the window's timers and delivers notifications until the condition holds or the
-    // time is up.
+    // Runs the event loop until the condition holds or the time is up.
     bool RunUntil(const std::function<bool()>& done, double seconds) {
-        const auto deadline =
-            Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        const auto until =
+            SteadyNow() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
         while (!done()) {
-            if (Clock::now() > deadline) return false;
+            if (SteadyNow() > until) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            for (int id = 1; id <= 6; ++id) {
-                auto at = due.find(id);
-                if (at == due.end() || at->second > Clock::now()) continue;
-                // Like a window timer, a late tick is not made up for.
-                at->second = Clock::now() + std::chrono::milliseconds(running[id]);
-                sequence.OnTimer(id);
-                Deliver();
-            }
+            if (watched) sequence.OnReadable();
+            if (deadline != kNever && SteadyNow() >= deadline) sequence.OnDeadline();
         }
         return true;
     }
 
-    // What the main window does with a notification that is not a page's.
-    void Deliver() {
-        while (!pending.empty()) {
-            const int id = pending.front();
-            pending.pop_front();
-            if (id == notify::kVersionAnswer) ++versionAnswers;
-            sequence.OnCommand(id);
-        }
-    }
-
-    using Clock = std::chrono::steady_clock;
-    CConnectionSequence sequence;
+    DeviceSession sequence;
     LinkLog log;
-    std::map<int, Clock::time_point> due;
-    std::deque<int> pending;
     int connectionErrors = 0;
-    int versionAnswers = 0;
 };
 
 int CountOf(const std::vector<std::string>& lines, const std::string& wanted) {
@@ -159,16 +122,16 @@ TEST_P(OnlineSequence, NegotiatesGoesRemoteSendsTheBurstAndPolls) {
         return CountOf(Traffic("RX"),
                        v.checksums ? headsim::WithChecksum("?STAT") : std::string("?STAT"));
     };
-    ASSERT_TRUE(panel.RunUntil([&] { return polls() >= 4 && panel.versionAnswers > 0; }, 15));
+    ASSERT_TRUE(panel.RunUntil([&] { return polls() >= 4; }, 15));
     EXPECT_EQ(DeviceVersion::Current().laserVersion, v.laserVersion);
 
-    // The operator drags the level slider three times before the pump runs again.
+    // The operator drags the level slider three times while the line is busy.
     for (const char* value : {" 10", " 20", " 30"})
-        panel.sequence.StatusRequest().SetCommand(v.levelWord + value);
+        panel.sequence.RequestSet().status.SetCommand(v.levelWord + value);
     // Commands of the other word are not coalesced on this head.
     if (!v.otherWord.empty())
         for (const char* value : {" 40", " 50"})
-            panel.sequence.StatusRequest().SetCommand(v.otherWord + value);
+            panel.sequence.RequestSet().status.SetCommand(v.otherWord + value);
     const std::string lastAnswer =
         (v.otherWord.empty() ? v.levelWord + " 30" : v.otherWord + " 50") + " ACK";
     ASSERT_TRUE(panel.RunUntil([&] { return CountOf(Traffic("TX"), lastAnswer) > 0; }, 10))
@@ -221,9 +184,10 @@ TEST_P(OnlineSequence, NegotiatesGoesRemoteSendsTheBurstAndPolls) {
                                         << Joined(commands);
     EXPECT_EQ(CountOf(commands, "?WORK"), 1) << "the next hours report is 29 polls away";
 
-    // Coalescing: only the last of the three level commands left the request's queue; the
+    // Coalescing: the first level command may go at once when the line is free, and then waits
+    // for its acknowledgement; of the two behind it only the last left the request's queue. The
     // commands of the other word all went.
-    EXPECT_EQ(CountOf(commands, v.levelWord + " 10"), 0) << Joined(commands);
+    EXPECT_LE(CountOf(commands, v.levelWord + " 10"), 1) << Joined(commands);
     EXPECT_EQ(CountOf(commands, v.levelWord + " 20"), 0);
     EXPECT_EQ(CountOf(commands, v.levelWord + " 30"), 1);
     if (!v.otherWord.empty()) {

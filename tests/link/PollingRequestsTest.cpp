@@ -295,8 +295,7 @@ TEST(TimerRequest, ClearingTheListPostsTheResetNotice) {
     list.Register(&request);
 
     list.ClearAll();
-    EXPECT_EQ(page.calls,
-              (std::vector<RecordingCommandTarget::Call>{{notify::kTimerReset, false}}));
+    EXPECT_EQ(page.Ids(), (std::vector<int>{notify::kTimerReset}));
 }
 
 }  // namespace

@@ -233,12 +233,10 @@ TEST_P(ErrorRequestTest, EachPassingTestPostsItsOwnText) {
     request.SetOwner(&owner);
     request.OnReply(GetParam().line);
 
-    EXPECT_EQ(owner.calls, Calls(GetParam().texts.size(),
-                                 RecordingCommandTarget::Callnotify::kErrorText));
-    std::vector<std::string> taken;
-    for (size_t i = 0; i < GetParam().texts.size(); ++i) taken.push_back(request.TakeErrorText());
-    EXPECT_EQ(taken, GetParam().texts);
-    EXPECT_EQ(request.TakeErrorText(), "") << "taking leaves the request empty";
+    EXPECT_EQ(owner.Ids(), Calls(GetParam().texts.size(), notify::kErrorText));
+    std::vector<std::string> texts;
+    for (const auto& call : owner.calls) texts.push_back(call.text);
+    EXPECT_EQ(texts, GetParam().texts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,7 +285,7 @@ TEST_P(VersionAnswerTest, WritesDeviceVersion) {
     EXPECT_EQ(version.hardwareRevision, c.hardwareRevision);
     const Calls expected = c.notified ? Calls{notify::kVersionAnswer} : Calls{};
     EXPECT_EQ(owner.Ids(), expected);
-    if (c.notified) EXPECT_EQ(owner.LastText(), c.line);
+    EXPECT_EQ(owner.LastText(), c.notified ? c.line : "");
     EXPECT_FALSE(request.IsActive());
 }
 

@@ -144,7 +144,7 @@ TEST(BeamModePageWithoutRequestTest, AsksButSendsNothing) {
     EXPECT_FALSE(modulated->isEnabled());
     EXPECT_FALSE(fixed->isEnabled());
     // Replies are not read without a request either.
-    page.OnCommand(107);
+    page.OnCommand(107, "!MODUL ACK");
     EXPECT_FALSE(modulated->isEnabled());
     SetAskHandler({});
 }

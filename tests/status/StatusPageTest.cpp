@@ -118,7 +118,7 @@ TEST_F(StatusPageTest, ReportsLightTheModeAndFillTheFields) {
     EXPECT_EQ(Control<CLampIndicator>("1025")->accessibleName(), QStringLiteral("OFF"));
     QCoreApplication::processEvents();
     using Call = testing::RecordingCommandTarget::Call;
-    EXPECT_EQ(mainWindow.calls, (std::vector<Call>{{notify::kStatusTexts, false}}));
+    EXPECT_EQ(mainWindow.calls, (std::vector<Call>{{notify::kStatusTexts, ""}}));
 
     Receive("?STAT MDSB KYON ILON ACK");
     EXPECT_EQ(page.GetModeText(), "TEST 10%");
@@ -237,7 +237,7 @@ TEST(StatusPageWithoutRequestTest, ControlsOnlyUpdateTheLevelLabel) {
     QTest::keyClick(slider, Qt::Key_End);
     EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("1029"))->text(), QStringLiteral("100%"));
     // And a notification without a request is dropped.
-    page.OnCommand(notify::kReplyReady);
+    page.OnCommand(notify::kReplyReady, "?STAT MDRN ACK");
     DeviceVersion::ResetToDefaults();
 }
 

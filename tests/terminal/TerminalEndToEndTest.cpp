@@ -67,7 +67,9 @@ TEST_F(TerminalEndToEnd, TerminalTakesThePortAndNormalGivesItBack) {
     ASSERT_GE(remoteOff, 0);
     const int checksumOff = Head().FindReceived("!CHK-", remoteOff + 1);
     ASSERT_GT(checksumOff, remoteOff);
-    EXPECT_FALSE(Window().Session().Link().IsOpen());
+    // The same line, now passing text unchanged.
+    EXPECT_TRUE(Window().Session().IsRaw());
+    EXPECT_FALSE(Window().Session().Link().ChecksumMode());
     EXPECT_TRUE(Terminal()->isVisible());
     EXPECT_FALSE(Window().Tabs()->isVisible());
     EXPECT_EQ(Terminal()->geometry(), Window().Tabs()->geometry());
@@ -159,11 +161,12 @@ TEST_F(TerminalEndToEnd, PortChosenInTerminalModeMovesTheTerminal) {
     ASSERT_TRUE(second.Started());
     Window().PortBox()->setEditText(QString::fromStdString(second.Link()));
     QTest::keyClick(Window().PortBox(), Qt::Key_Return);
-    ASSERT_TRUE(Eventually([&] { return Terminal()->Link().PortName() == second.Link(); }));
+    ASSERT_TRUE(
+        Eventually([&] { return Window().Session().Link().PortName() == second.Link(); }));
     EXPECT_TRUE(Terminal()->IsConnected());
     EXPECT_TRUE(Window().Session().IsTerminalMode());
-    // The main link stays closed; only the terminal talks, and now to the second head.
-    EXPECT_FALSE(Window().Session().Link().IsOpen());
+    // Only the terminal talks, and now to the second head.
+    EXPECT_TRUE(Window().Session().IsRaw());
     Type(QStringLiteral("?VER"));
     EXPECT_TRUE(Eventually([&] { return second.FindReceived("?VER") >= 0; }));
     EXPECT_TRUE(Eventually([&] { return Listed(QStringLiteral("?VER LV")); }));

@@ -13,9 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "link/DeviceLink.h"
 #include "terminal/TerminalPage.h"
-#include "tests/support/PtyPair.h"
 #include "tests/support/QtWait.h"
 
 namespace korva {
@@ -32,10 +30,15 @@ protected:
         page.show();
     }
 
+    // The session's raw line, as the page sees it: what the page hands on is recorded, each
+    // line ended as the line would carry it.
     void ConnectToHead() {
-        ASSERT_TRUE(pty.Ok());
-        page.Connect(pty.SlavePath());
+        page.SetSender([this](const std::string& text) { wire += text + "\r"; });
+        page.SetConnected(true);
         ASSERT_TRUE(page.IsConnected());
+    }
+    void Show(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) page.ShowLine(line);
     }
     QLineEdit* Edit() { return page.CommandBox()->lineEdit(); }
     void TypeAndEnter(const QString& text) {
@@ -56,18 +59,12 @@ protected:
             items.push_back(page.CommandBox()->itemText(i).toStdString());
         return items;
     }
-    // Gathers what the page wrote until `done` holds for it.
+    // Waits until what the page handed on satisfies `done`.
     template <typename Done>
     ::testing::AssertionResult WireUntil(Done done, int timeoutMs = 3000) {
-        return Eventually(
-            [&] {
-                wire += pty.Received(0, 0);
-                return done(wire);
-            },
-            timeoutMs);
+        return Eventually([&] { return done(wire); }, timeoutMs);
     }
 
-    testing::PtyPair pty;
     CTerminalPage page;
     std::string wire;
 };
@@ -76,7 +73,7 @@ TEST_F(TerminalPageTest, EnterSendsTheTypedTextAfterADelayAndNothingElse) {
     ConnectToHead();
     TypeAndEnter(QStringLiteral("?STAT"));
     // Nothing leaves with the key itself: the sender waits for its timer.
-    EXPECT_EQ(pty.Received(0, 0), "");
+    EXPECT_EQ(wire, "");
     ASSERT_TRUE(WireUntil([](const std::string& w) { return w.find('\r') != std::string::npos; }))
         << "wire: " << wire;
     EXPECT_EQ(wire, "?STAT\r");
@@ -85,12 +82,10 @@ TEST_F(TerminalPageTest, EnterSendsTheTypedTextAfterADelayAndNothingElse) {
     TypeAndEnter(QStringLiteral("?ST"));
     ASSERT_TRUE(WireUntil([](const std::string& w) { return w.size() >= 10; })) << wire;
     // No checksum, no acknowledgement awaited and so nothing sent again while the head is quiet.
-    QTest::qWait(1500);
-    wire += pty.Received(0, 0);
+    QTest::qWait(300);
     EXPECT_EQ(wire, "?STAT\r?ST\r");
     EXPECT_EQ(HistoryShown(), Texts{"?STAT"});
     EXPECT_EQ(page.Command(), "?ST");
-    EXPECT_FALSE(page.Link().ChecksumMode());
 }
 
 TEST_F(TerminalPageTest, TextIsSentExactlyAsTyped) {
@@ -104,24 +99,24 @@ TEST_F(TerminalPageTest, TextIsSentExactlyAsTyped) {
 
 TEST_F(TerminalPageTest, EnterWithThePortClosedSendsNothingButExtendsTheHistory) {
     ConnectToHead();
-    page.Disconnect();
+    page.SetConnected(false);
     EXPECT_FALSE(page.IsConnected());
     TypeAndEnter(QStringLiteral("?VER"));
     TypeAndEnter(QStringLiteral("?BL"));
-    QTest::qWait(500);
-    EXPECT_EQ(pty.Received(300), "");
+    QTest::qWait(300);
+    EXPECT_EQ(wire, "");
     EXPECT_EQ(HistoryShown(), (Texts{"?BL", "?VER"}));
 }
 
 TEST_F(TerminalPageTest, ReceivedLinesAreListedWithControlBytesVisible) {
     ConnectToHead();
-    ASSERT_TRUE(pty.Send(std::string("?STAT MDOF ACK\r\x1B[1mX\tY\r")));
+    Show({"?STAT MDOF ACK", "\x1B[1mX\tY"});
     EXPECT_TRUE(Becomes([&] { return Shown(); }, Texts{"?STAT MDOF ACK", "\\x1B[1mX    Y"}));
     // The newest line is selected, which keeps it in view.
     EXPECT_EQ(page.OutputList()->currentRow(), 1);
 
-    // A head that ends its lines with CR LF: an empty item before each text.
-    ASSERT_TRUE(pty.Send("A\r\nB\r\n"));
+    // A head that ends its lines with CR LF ("A\r\nB\r\n"): an empty item before each text.
+    Show({"A", "\nB"});
     EXPECT_TRUE(Becomes(
         [&] {
             const Texts shown = Shown();
@@ -132,66 +127,14 @@ TEST_F(TerminalPageTest, ReceivedLinesAreListedWithControlBytesVisible) {
 
 TEST_F(TerminalPageTest, ABurstIsListedLineByLineWhileACommandGoesOut) {
     ConnectToHead();
-    std::string burst;
     std::vector<std::string> expected;
-    for (int i = 10; i < 40; ++i) {
-        expected.push_back("EO" + std::to_string(i) + " DI0012");
-        burst += expected.back() + "\r";
-    }
-    ASSERT_TRUE(pty.Send(burst));
+    for (int i = 10; i < 40; ++i) expected.push_back("EO" + std::to_string(i) + " DI0012");
+    Show(expected);
     // The command goes out while the burst is being listed; no line may be glued to the next.
     ASSERT_TRUE(Eventually([&] { return page.OutputList()->count() > 0; }));
     TypeAndEnter(QStringLiteral("?STAT"));
     EXPECT_TRUE(Becomes([&] { return Shown(); }, expected, 10000));
     ASSERT_TRUE(WireUntil([](const std::string& w) { return w == "?STAT\r"; })) << wire;
-}
-
-TEST_F(TerminalPageTest, EveryWaitingLineIsListedInTheSameTick) {
-    ConnectToHead();
-    // Five lines in one read of the link: the reader lists them together, not one per tick.
-    ASSERT_TRUE(pty.Deliver("EO1 DI0001\rEO1 DI0002\rEO1 DI0003\rEO1 DI0004\rEO1 DI0005\r"));
-    ASSERT_TRUE(Eventually([&] { return page.OutputList()->count() > 0; }));
-    EXPECT_EQ(Shown(),
-              (Texts{"EO1 DI0001", "EO1 DI0002", "EO1 DI0003", "EO1 DI0004", "EO1 DI0005"}));
-}
-
-TEST_F(TerminalPageTest, SilenceAddsNothing) {
-    ConnectToHead();
-    // Sixty quiet reader ticks make the link report "Connection-Error": its silence countdown
-    // runs down and starts again.
-    bool ranDown = false;
-    ASSERT_TRUE(Eventually(
-        [&] {
-            const int left = page.Link().SilenceCountdown();
-            ranDown = ranDown || left <= 3;
-            return ranDown && left >= CDeviceLink::kWatchdogTicks - 3;
-        },
-        12000));
-    QTest::qWait(300);
-    EXPECT_EQ(page.OutputList()->count(), 0);
-    EXPECT_TRUE(page.Link().ReceiveQueue().Empty());
-
-    // The reader still runs.
-    ASSERT_TRUE(pty.Send("?STAT MDOF ACK\r"));
-    EXPECT_TRUE(Becomes([&] { return Shown(); }, Texts{"?STAT MDOF ACK"}));
-}
-
-TEST_F(TerminalPageTest, ConnectFailsWhileAnotherLinkHoldsThePort) {
-    ASSERT_TRUE(pty.Ok());
-    page.Connect("/dev/korva-no-such-port");
-    EXPECT_FALSE(page.IsConnected());
-
-    CDeviceLink holder;
-    ASSERT_TRUE(holder.Connect(pty.SlavePath()));
-    page.Connect(pty.SlavePath());
-    EXPECT_FALSE(page.IsConnected());
-    holder.Disconnect();
-    page.Connect(pty.SlavePath());
-    EXPECT_TRUE(page.IsConnected());
-    // Connecting again reopens the port and stays connected.
-    page.Connect(pty.SlavePath());
-    EXPECT_TRUE(page.IsConnected());
-    EXPECT_TRUE(page.Link().IsOpen());
 }
 
 TEST_F(TerminalPageTest, UpAndDownWalkTheHistory) {
@@ -224,7 +167,7 @@ TEST_F(TerminalPageTest, TypingDoesNotCompleteFromTheHistory) {
 
 TEST_F(TerminalPageTest, SelectedLinesAreCopiedAsShown) {
     ConnectToHead();
-    ASSERT_TRUE(pty.Send(std::string("ONE\rTWO\x07\rTHREE\r")));
+    Show({"ONE", "TWO\x07", "THREE"});
     ASSERT_TRUE(Becomes([&] { return page.OutputList()->count(); }, 3));
     QListWidget* list = page.OutputList();
     list->clearSelection();
@@ -256,7 +199,7 @@ TEST_F(TerminalPageTest, FixedFontNamesAndSidewaysScrolling) {
 
     ConnectToHead();
     const std::string wide(300, 'W');
-    ASSERT_TRUE(pty.Send("short\r" + wide + "\r"));
+    Show({"short", wide});
     ASSERT_TRUE(Becomes([&] { return list->count(); }, 2));
     QCoreApplication::processEvents();
     const int extent = list->horizontalScrollBar()->maximum() + list->viewport()->width();
