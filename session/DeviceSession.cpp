@@ -75,7 +75,8 @@ void DeviceSession::OnPortChoice(const std::string& chosenName) {
     if (terminalMode_) {
         // Not while the head is still being let go on the old port: the end of that exchange
         // opens the new one.
-        if (!goingOffline_) {
+        const bool lettingGo = goingOffline_ && link_.IsOpen() && !raw_;
+        if (!lettingGo) {
             CloseRaw();
             OpenRaw();
         }

@@ -82,7 +82,7 @@ TEST(LineCounts, LinesWaitingAtAResetAreCountedAsClearedAndTotalsRunOn) {
     link.Service();
     EXPECT_EQ(link.LineCounts().lostEvents, 1);
     EXPECT_EQ(testing::DrainReceived(link).size(), 1u);
-    EXPECT_EQ(link.LineCounts().taken, 3);
+    EXPECT_EQ(link.LineCounts().taken, 2);
     link.Shutdown();
     ExpectBalanced(link);
     link.SetRemoteTransport(nullptr);

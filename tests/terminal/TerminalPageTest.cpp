@@ -168,7 +168,9 @@ TEST_F(TerminalPageTest, TypingDoesNotCompleteFromTheHistory) {
 TEST_F(TerminalPageTest, SelectedLinesAreCopiedAsShown) {
     ConnectToHead();
     Show({"ONE", "TWO\x07", "THREE"});
-    ASSERT_TRUE(Becomes([&] { return page.OutputList()->count(); }, 3));
+    ASSERT_EQ(page.OutputList()->count(), 3);
+    // The shortcut needs the window active and the list focused.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     QListWidget* list = page.OutputList();
     list->clearSelection();
     list->item(0)->setSelected(true);

@@ -35,7 +35,11 @@ protected:
     }
     ~TimerPageTest() override { DeviceVersion::ResetToDefaults(); }
 
-    void Receive(const std::string& line) { request.OnReply(line); }
+    // A reply reaches the page through its event queue, as from the session.
+    void Receive(const std::string& line) {
+        request.OnReply(line);
+        QCoreApplication::sendPostedEvents();
+    }
 
     // "E" for an enabled Edit button, "C"/"c" for an enabled checked/unchecked box, "." for
     // each disabled control, row by row.
@@ -242,6 +246,7 @@ TEST(TimerPageWithoutRequestTest, ReadsAndSendsNothing) {
     CTimerRequest request;
     request.SetOwner(page.Target());  // the request notifies, but the page has none of its own
     request.OnReply("?TIMR T2 AY XOF BM H07 M00 S00 ACK");
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(page.CheckBox(2)->isEnabled());
     EXPECT_FALSE(page.CheckBox(2)->isChecked());
     page.ToggleRow(2);
