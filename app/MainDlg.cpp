@@ -15,12 +15,12 @@
 #include "app/PageSet.h"
 #include "app/PageTabCtrl.h"
 #include "app/RemoteTransport.h"
-#include "session/StatusLines.h"
 #include "errors/ErrorHistoryDlg.h"
 #include "link/Notifications.h"
 #include "platform/Ask.h"
 #include "platform/DeviceText.h"
 #include "platform/Profile.h"
+#include "session/StatusLines.h"
 #include "status/ErrorTicker.h"
 #include "status/StatusPage.h"
 #include "terminal/TerminalSeam.h"
@@ -211,7 +211,8 @@ void CMainDlg::BuildPages() {
     }
     statusPage_ = client_->findChild<CStatusPage*>();
     // Typed lines go out on the session's line, whichever transport it is.
-    if (terminal_) terminal_->SetSender([this](const std::string& text) { session_.SendRaw(text); });
+    if (terminal_)
+        terminal_->SetSender([this](const std::string& text) { session_.SendRaw(text); });
 }
 
 void CMainDlg::DoLayout() {

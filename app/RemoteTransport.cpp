@@ -31,5 +31,4 @@ const std::string& CRemoteTransport::LastError() const {
     return cancelled_.empty() ? link_.LastError() : cancelled_;
 }
 
-
 }  // namespace korva

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int notified = owner.Take(korva::notify::kReplyReady);
         Check(notified <= 2);
         if (notified == 0) continue;
-        const clocktext::ClockReply reply = clocktext::ReadClockReply(request.ReplyText());
+        const clocktext::ClockReply reply =
+            clocktext::ReadClockReply(owner.Text(korva::notify::kReplyReady));
         switch (reply.kind) {
             case clocktext::ReplyKind::DateReport: {
                 Check(InRange(reply.first, 99) && InRange(reply.second, 99) &&

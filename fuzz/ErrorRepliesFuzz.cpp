@@ -11,12 +11,12 @@
 #include <cstdio>
 #include <string>
 
-#include "session/StatusLines.h"
 #include "errors/ErrorHistory.h"
 #include "errors/ErrorSet.h"
 #include "fuzz/FuzzSupport.h"
 #include "link/ErrorRequest.h"
 #include "link/Notifications.h"
+#include "session/StatusLines.h"
 #include "status/ErrorAnswer.h"
 
 namespace {
@@ -91,9 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckFaultWords(line);
         request.OnReply(line);
         const int notified = owner.Take(korva::notify::kErrorText);
-        Check(notified <= 3);
-        for (int i = 0; i < notified; ++i) {
-            const std::string text = request.TakeErrorText();
+        Check(notified <= 2);
+        const std::vector<std::string> texts = owner.TakeTexts(korva::notify::kErrorText);
+        Check(static_cast<int>(texts.size()) == notified);
+        for (const std::string& text : texts) {
             Check(!text.empty());
             const korva::ErrorRoute route = korva::RouteErrorText(text);
             if (route.kind == korva::ErrorRoute::ErrorAnswer) {
@@ -129,7 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Check(!history.Marks().Describe().empty());
             }
         }
-        Check(request.TakeErrorText().empty());
         // Every few answers the ticker starts a new pass over what it collected.
         if (++lines % 3 == 0) {
             displayed.Reset();

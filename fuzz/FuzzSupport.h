@@ -43,19 +43,33 @@ inline std::vector<std::string> Lines(const std::uint8_t* data, std::size_t size
     return lines;
 }
 
-// Counts notifications by number; posted and sent ones alike.
+// Counts notifications by number and keeps the texts they carried, in order.
 class CountingTarget : public CommandTarget {
 public:
-    void PostCommand(int id) override { ++counts[id]; }
-    void SendCommand(int id) override { ++counts[id]; }
+    void Post(int id, const std::string& text) override {
+        ++counts[id];
+        texts[id].push_back(text);
+    }
     // How many notifications of `id` arrived since the last call.
     int Take(int id) {
         const int n = counts[id];
         counts[id] = 0;
         return n;
     }
+    // The texts of the notifications of `id` since the last call, oldest first.
+    std::vector<std::string> TakeTexts(int id) {
+        std::vector<std::string> out;
+        out.swap(texts[id]);
+        return out;
+    }
+    // The text of the latest notification of `id`.
+    std::string Text(int id) {
+        const std::vector<std::string>& all = texts[id];
+        return all.empty() ? std::string() : all.back();
+    }
 
     std::map<int, int> counts;
+    std::map<int, std::vector<std::string>> texts;
 };
 
 }  // namespace korva::fuzz

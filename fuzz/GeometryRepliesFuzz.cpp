@@ -95,15 +95,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const std::string& line : korva::fuzz::Lines(data, size)) {
         gain.OnReply(line);
-        if (owner.Take(korva::notify::kReplyReady) > 0) ReadGainAnswer(gain.ReplyText());
+        if (owner.Take(korva::notify::kReplyReady) > 0)
+            ReadGainAnswer(owner.Text(korva::notify::kReplyReady));
         beamStop.OnReply(line);
         if (owner.Take(korva::notify::kReplyReady) > 0)
-            ReadWindowAnswer(beamStop.ReplyText(), "?BL", korva::geometry::BeamStopToPercent,
-                             korva::geometry::BeamStopToDevice, true);
+            ReadWindowAnswer(owner.Text(korva::notify::kReplyReady), "?BL",
+                             korva::geometry::BeamStopToPercent, korva::geometry::BeamStopToDevice,
+                             true);
         scanfail.OnReply(line);
         if (owner.Take(korva::notify::kReplyReady) > 0)
-            ReadWindowAnswer(scanfail.ReplyText(), "?WD", korva::geometry::ScanfailToPercent,
-                             korva::geometry::ScanfailToDevice, false);
+            ReadWindowAnswer(owner.Text(korva::notify::kReplyReady), "?WD",
+                             korva::geometry::ScanfailToPercent, korva::geometry::ScanfailToDevice,
+                             false);
     }
     return 0;
 }

@@ -19,11 +19,13 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     korva::NullTransport session;
-    korva::CDeviceLink link;
+    // Time moves on 50 ms at a time, so the watchdogs and re-sends run among the reads.
+    korva::LinkTime now{};
+    korva::CDeviceLink link([&now] { return now; });
     link.SetRemoteTransport(&session);
     link.Connect("Remote");
     link.QueueSend("!LEV 60", "!LEV", true, "!LEV 60");
-    link.Tick();
+    link.Service();
 
     std::size_t at = 0;
     while (at < size) {
@@ -32,7 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t n = want < size - at ? want : size - at;
         link.ParseInput(reinterpret_cast<const char*>(data + at), static_cast<int>(n));
         at += n;
-        if (want % 7 == 0) link.Tick();
+        if (want % 7 == 0) {
+            now += std::chrono::milliseconds(50);
+            link.Service();
+            link.TakeConnectionLost();
+        }
         std::string line;
         while (link.TakeReceived(line)) {
             Check(!line.empty());

@@ -9,7 +9,6 @@
 #include <limits>
 #include <string>
 
-#include "session/StatusLines.h"
 #include "fuzz/FuzzSupport.h"
 #include "link/DeviceVersion.h"
 #include "link/LevelRequest.h"
@@ -17,6 +16,7 @@
 #include "link/Numbers.h"
 #include "link/StatusRequest.h"
 #include "link/VersionRequest.h"
+#include "session/StatusLines.h"
 #include "status/BeamModeReply.h"
 #include "status/StatusReader.h"
 
@@ -127,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         status.OnReply(line);
         if (owner.Take(korva::notify::kReplyReady) > 0) {
-            Check(status.ReplyText() == line);
-            reader.OnReply(status.ReplyText());
+            Check(owner.Text(korva::notify::kReplyReady) == line);
+            reader.OnReply(line);
             Check(IsModeText(reader.GetModeText()));
             Check(IsBeamModeText(reader.GetBeamModeText()));
             korva::LaserStatusLook(reader.GetModeText());
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         level.OnReply(line);
         if (owner.Take(korva::notify::kReplyReady) > 0) {
-            const std::string& reply = level.ReplyText();
+            const std::string reply = owner.Text(korva::notify::kReplyReady);
             const korva::BeamModeAnswer answer = korva::ReadBeamModeAnswer(reply);
             if (answer == korva::BeamModeAnswer::Modulated ||
                 answer == korva::BeamModeAnswer::Fixed) {

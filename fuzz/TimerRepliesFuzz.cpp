@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckTypedText(line);
         request.OnReply(line);
         if (owner.Take(korva::notify::kReplyReady) == 0) continue;
-        const std::string& reply = request.ReplyText();
+        const std::string reply = owner.Text(korva::notify::kReplyReady);
         Check(reply == line);
 
         if (korva::Contains(reply, "TIMR") && korva::Contains(reply, "ACK")) {

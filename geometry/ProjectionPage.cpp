@@ -29,7 +29,8 @@ QString DescribeGains(const EdgeValues& v) {
 }  // namespace
 
 CProjectionPage::CProjectionPage(QWidget* parent)
-    : QWidget(parent), target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
+    : QWidget(parent),
+      target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
     SetControlId(this, 106);
     auto* frame = new QGroupBox(QStringLiteral("Projektion"), this);
     SetControlId(frame, 1195);

@@ -27,7 +27,9 @@ constexpr Edge kReplyOrder[] = {Edge::Left, Edge::Right, Edge::Lower, Edge::Uppe
 }  // namespace
 
 CWindowPage::CWindowPage(const WindowPageKind& kind, QWidget* parent)
-    : QWidget(parent), kind_(kind), target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
+    : QWidget(parent),
+      kind_(kind),
+      target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
     SetControlId(this, kind.pageId);
     auto* frame = new QGroupBox(QString::fromLatin1(kind.frameTitle), this);
     SetControlId(frame, kind.frameId);

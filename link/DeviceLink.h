@@ -21,12 +21,12 @@ class CLogSink;
 // ends up in exactly one of the last four counts (or still waits in the receive queue), so a
 // soak run can tell a lost line from one the link dropped on purpose.
 struct ReceivedLineCounts {
-    long long completed = 0;    // lines ended by a carriage return (not noise, not over-long)
-    long long lostEvents = 0;   // times the silence or refusal watchdog gave up on the head
-    long long taken = 0;        // handed to the owner by TakeReceived
-    long long coalesced = 0;    // replaced in the queue by a newer line that they contain
-    long long dropped = 0;      // the oldest, dropped when the queue was full
-    long long cleared = 0;      // still waiting when the queues were reset (reconnect, close)
+    long long completed = 0;   // lines ended by a carriage return (not noise, not over-long)
+    long long lostEvents = 0;  // times the silence or refusal watchdog gave up on the head
+    long long taken = 0;       // handed to the owner by TakeReceived
+    long long coalesced = 0;   // replaced in the queue by a newer line that they contain
+    long long dropped = 0;     // the oldest, dropped when the queue was full
+    long long cleared = 0;     // still waiting when the queues were reset (reconnect, close)
 };
 
 class CDeviceLink {

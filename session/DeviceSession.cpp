@@ -34,10 +34,9 @@ DeviceSession::DeviceSession(ConnectionView& view, SessionHost& host, LinkClock 
       link_(clock),
       versionText_(VersionLineNotAvailable()) {
     list_.RestartNumbering();
-    for (CRequest* own : {static_cast<CRequest*>(&requests_.checksum),
-                          static_cast<CRequest*>(&requests_.remote),
-                          static_cast<CRequest*>(&requests_.error),
-                          static_cast<CRequest*>(&requests_.version)})
+    for (CRequest* own :
+         {static_cast<CRequest*>(&requests_.checksum), static_cast<CRequest*>(&requests_.remote),
+          static_cast<CRequest*>(&requests_.error), static_cast<CRequest*>(&requests_.version)})
         own->SetOwner(&ownEvents_);
     // A page that queues a command is served at once when the line is free; inside a service
     // round the round itself picks it up.

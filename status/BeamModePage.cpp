@@ -25,7 +25,8 @@ void SetButton(QRadioButton* button, bool enable, bool changeCheck, bool checked
 }  // namespace
 
 CBeamModePage::CBeamModePage(QWidget* parent)
-    : QWidget(parent), target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
+    : QWidget(parent),
+      target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
     setObjectName(QStringLiteral("108"));
 
     auto* group = new QGroupBox(QStringLiteral("Beam Mode "), this);

@@ -61,7 +61,9 @@ QString AccessibleLabel(const char* label) {
 }  // namespace
 
 CStatusPage::CStatusPage(QWidget* parent)
-    : QWidget(parent), target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }), reader_(*this) {
+    : QWidget(parent),
+      target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }),
+      reader_(*this) {
     setObjectName(QStringLiteral("101"));
     InitResources();
     BuildLayout();

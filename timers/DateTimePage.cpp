@@ -30,7 +30,8 @@ QLabel* Text(const char* id, QWidget* parent) {
 }  // namespace
 
 CDateTimePage::CDateTimePage(QWidget* parent)
-    : QWidget(parent), target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
+    : QWidget(parent),
+      target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
     setObjectName(QStringLiteral("107"));
 
     auto* group = new QGroupBox(QStringLiteral("Date/Time"), this);

@@ -39,7 +39,9 @@ QString RowName(int row) {
 }  // namespace
 
 CTimerPage::CTimerPage(QWidget* parent)
-    : QWidget(parent), target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }), settingDlg_(this) {
+    : QWidget(parent),
+      target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }),
+      settingDlg_(this) {
     setObjectName(QStringLiteral("109"));
 
     auto* group = new QGroupBox(QStringLiteral("Timer"), this);

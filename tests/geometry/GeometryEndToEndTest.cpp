@@ -8,11 +8,11 @@
 #include <QTest>
 #include <string>
 
-#include "session/DeviceSession.h"
 #include "geometry/BeamStopPage.h"
 #include "geometry/ProjectionPage.h"
 #include "geometry/ScanfailPage.h"
 #include "link/WindowRequests.h"
+#include "session/DeviceSession.h"
 #include "tests/geometry/PageTestSupport.h"
 #include "tests/support/PanelFixture.h"
 

@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "session/DeviceSession.h"
 #include "link/DeviceLink.h"
 #include "link/DeviceVersion.h"
 #include "link/LogSink.h"
 #include "link/Notifications.h"
 #include "link/RequestList.h"
 #include "link/RequestSet.h"
+#include "session/DeviceSession.h"
 #include "tests/support/DefaultDeviceVersion.h"
 #include "tests/support/FakeConnectionWindow.h"
 #include "tests/support/SimulatedHead.h"

@@ -335,8 +335,7 @@ TEST_F(LinkOnPty, LogLinesKeepTheirTexts) {
     link.QueueSend("!LEV 60", "!LEV", true, "!LEV 60");
     Tick();
     Tick();
-    EXPECT_EQ(log.lines,
-              (std::vector<std::string>{"GetFromHead()", "Sending:!LEV 60\r(!LEV 60)!"}))
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"GetFromHead()", "Sending:!LEV 60\r(!LEV 60)!"}))
         << "steps that find nothing to do say nothing";
 }
 

@@ -109,12 +109,9 @@ const Calls kNone{};
 INSTANTIATE_TEST_SUITE_P(
     Lines, AcceptTest,
     ::testing::Values(
+        AcceptCase{"RemoteOn", Make<CRemoteRequest>, "/REMOTE+ ACK", {notify::kRemoteAnswer}},
         AcceptCase{
-            "RemoteOn", Make<CRemoteRequest>, "/REMOTE+ ACK", {notify::kRemoteAnswer}},
-        AcceptCase{"RemoteOffWithoutAck",
-                   Make<CRemoteRequest>,
-                   "/REMOTE- ERR",
-                   {notify::kRemoteAnswer}},
+            "RemoteOffWithoutAck", Make<CRemoteRequest>, "/REMOTE- ERR", {notify::kRemoteAnswer}},
         AcceptCase{"RemoteIgnoresOthers", Make<CRemoteRequest>, "?STAT 3 ACK", kNone},
         AcceptCase{"GainAnswer", Make<CGainRequest>, "?GAIN 128 200 ACK", kPosted107},
         AcceptCase{"GainWithoutAck", Make<CGainRequest>, "?GAIN 128 200", kNone},

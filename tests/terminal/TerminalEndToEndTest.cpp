@@ -161,8 +161,7 @@ TEST_F(TerminalEndToEnd, PortChosenInTerminalModeMovesTheTerminal) {
     ASSERT_TRUE(second.Started());
     Window().PortBox()->setEditText(QString::fromStdString(second.Link()));
     QTest::keyClick(Window().PortBox(), Qt::Key_Return);
-    ASSERT_TRUE(
-        Eventually([&] { return Window().Session().Link().PortName() == second.Link(); }));
+    ASSERT_TRUE(Eventually([&] { return Window().Session().Link().PortName() == second.Link(); }));
     EXPECT_TRUE(Terminal()->IsConnected());
     EXPECT_TRUE(Window().Session().IsTerminalMode());
     // Only the terminal talks, and now to the second head.
