@@ -74,8 +74,7 @@ void DeviceSession::OnPortChoice(const std::string& chosenName) {
     if (terminalMode_) {
         // Not while the head is still being let go on the old port: the end of that exchange
         // opens the new one.
-        const bool lettingGo = goingOffline_ && link_.IsOpen() && !raw_;
-        if (!lettingGo) {
+        if (phase_ != Phase::GoingOffline) {
             CloseRaw();
             OpenRaw();
         }
@@ -84,10 +83,12 @@ void DeviceSession::OnPortChoice(const std::string& chosenName) {
     if (!link_.IsOpen()) {
         ShowTryToConnect();
         ConnectPort();
-    } else if (online_) {
+    } else if (phase_ == Phase::Online) {
         // The new port is opened once the head has left remote mode on the old one.
-        reconnectAfterOffline_ = true;
-        GoOffline();
+        GoOffline(AfterOffline::Reconnect);
+    } else if (phase_ == Phase::GoingOffline) {
+        // Already letting go: the new port follows.
+        if (after_ != AfterOffline::Exit) after_ = AfterOffline::Reconnect;
     } else {
         ShowTryToConnect();
         link_.Disconnect();
@@ -99,10 +100,10 @@ void DeviceSession::OnPortChoice(const std::string& chosenName) {
 
 void DeviceSession::OnTerminalCommand() {
     const Round round(*this);
-    if (terminalMode_ || !link_.IsOpen() || !online_) return;
+    if (terminalMode_ || !link_.IsOpen() || phase_ != Phase::Online) return;
     view_.CheckTerminalMenu(true);
     terminalMode_ = true;
-    GoOffline();
+    GoOffline(AfterOffline::Terminal);
     // The line is handed to the terminal once the head has left remote mode.
     ShowTerminal();
 }
@@ -121,30 +122,30 @@ void DeviceSession::OnNormalCommand() {
     // Still letting go of the head (Normal came within the "/REMOTE-" and "!CHK-" exchange):
     // the port cannot be opened yet, so connect again as soon as the exchange is over, or the
     // panel would sit at "Try to connect ..." without trying.
-    if (link_.IsOpen() && goingOffline_) reconnectAfterOffline_ = true;
+    if (phase_ == Phase::GoingOffline) after_ = AfterOffline::Reconnect;
     ConnectPort();
 }
 
 void DeviceSession::OnExit() {
     const Round round(*this);
-    if (exitAfterOffline_) return;
-    exitAfterOffline_ = true;
-    reconnectAfterOffline_ = false;
+    if (IsExiting()) return;
+    after_ = AfterOffline::Exit;
     watchingDevice_ = false;
     watchAt_ = kNever;
     view_.HideWindow();
     exitAt_ = clock_() + kExitLimit;
     // In terminal mode the head has been let go already.
-    if (raw_) CloseRaw();
+    if (phase_ == Phase::Raw) CloseRaw();
+    if (phase_ == Phase::GoingOffline) return;  // the exchange under way ends the program
     if (link_.IsOpen())
-        GoOffline();
+        GoOffline(AfterOffline::Exit);
     else
         CloseProgram();
 }
 
 void DeviceSession::SendRaw(const std::string& text) {
     const Round round(*this);
-    if (!raw_ || !link_.IsOpen()) return;
+    if (phase_ != Phase::Raw) return;
     link_.QueueSend(text, std::string(), false, std::string());
 }
 
@@ -164,7 +165,6 @@ void DeviceSession::ConnectPort() {
     if (link_.Connect(portName_)) {
         watchingDevice_ = false;
         watchAt_ = kNever;
-        goingOffline_ = false;
         OpenedLine();
         CheckCheckSum();
         return;
@@ -188,6 +188,7 @@ void DeviceSession::ClosedLine() {
 void DeviceSession::CheckCheckSum() {
     if (!link_.IsOpen()) return;
     Log("CheckCheckSum()!");
+    phase_ = Phase::Checksum;
     awaitingChecksum_ = true;
     checksumIdleSince_ = kNever;
     RegisterChecksumSet(true);
@@ -216,7 +217,8 @@ void DeviceSession::OnReceiveChecksum() {
     link_.SetChecksumMode(requests_.checksum.UseChecksum());
     Log("OnReceiveChecksum()!");
     if (!link_.IsOpen()) return;
-    if (!goingOffline_) {
+    if (phase_ != Phase::GoingOffline) {
+        phase_ = Phase::Remote;
         link_.QueueSend("/REMOTE+", "/REMOTE", true, "/REMOTE+");
         return;
     }
@@ -228,21 +230,29 @@ void DeviceSession::FinishGoingOffline() {
     list_.ClearAll();
     link_.Disconnect();
     ClosedLine();
-    if (reconnectAfterOffline_) {
-        reconnectAfterOffline_ = false;
-        ConnectPort();
-        return;
+    phase_ = Phase::Idle;
+    const AfterOffline after = after_;
+    after_ = AfterOffline::Idle;
+    switch (after) {
+        case AfterOffline::Reconnect:
+            ConnectPort();
+            break;
+        case AfterOffline::Exit:
+            after_ = AfterOffline::Exit;
+            CloseProgram();
+            break;
+        case AfterOffline::Terminal:
+        case AfterOffline::Idle:
+            // Normal came back during the exchange, or the operator chose a port in terminal
+            // mode: terminal mode decides.
+            if (terminalMode_) OpenRaw();
+            break;
     }
-    if (exitAfterOffline_) {
-        CloseProgram();
-        return;
-    }
-    if (terminalMode_) OpenRaw();
 }
 
 void DeviceSession::OnReceiveRemote() {
     Log("OnReceiveRemote()!");
-    if (goingOffline_) {
+    if (phase_ == Phase::GoingOffline) {
         Log("Send:!CHK-");
         link_.QueueSend("!CHK-", "!CHK-", false, std::string());
         return;
@@ -252,31 +262,32 @@ void DeviceSession::OnReceiveRemote() {
     requests_.RegisterOnline(list_);
     StartPolling();
     view_.ShowPage("Status");
-    online_ = true;
+    phase_ = Phase::Online;
     view_.ShowOnTicker(std::string(), line_bg::kGreen);
 }
 
 void DeviceSession::OnVersion() {
     const DeviceVersion& device = DeviceVersion::Current();
     if (LeadingDigitsAs<long>(device.hardwareCode) >= kUnsupportedHardwareCode) {
-        GoOffline();
+        GoOffline(AfterOffline::Idle);
         view_.ReportDeviceNotSupported();
     }
     versionText_ = VersionLine(device.laserVersion, device.hardwareRevision);
 }
 
-void DeviceSession::GoOffline() {
+void DeviceSession::GoOffline(AfterOffline after) {
+    // Leaving the program outranks every other wish.
+    if (after_ != AfterOffline::Exit) after_ = after;
     StopPolling();
     list_.ClearAll();
     link_.ResetQueues();
     if (!terminalMode_) view_.ShowPage("Startlogo");
-    online_ = false;
     view_.BlankStatusLines();
     ShowTryToConnect();
     versionText_ = VersionLineNotAvailable();
     Log("Send:/REMOTE-");
     link_.QueueSend("/REMOTE-", "/REMOTE", false, "/REMOTE-");
-    goingOffline_ = true;
+    phase_ = Phase::GoingOffline;
     RegisterChecksumSet(false);
     StartPolling();
 }
@@ -290,13 +301,13 @@ void DeviceSession::OnConnectionLost() {
     ClosedLine();
     // A head that comes back may be another one, with an error history of its own.
     errorHistoryRequested_ = false;
-    if (goingOffline_) {
+    if (phase_ == Phase::GoingOffline) {
         FinishGoingOffline();
         return;
     }
-    // The head is gone, so the panel is no longer online; keeping the flag would let a port
-    // change or the terminal command start a hand-over with nobody listening.
-    online_ = false;
+    // The head is gone, so the panel is no longer online: a port change or the terminal
+    // command must not start a hand-over with nobody listening.
+    phase_ = Phase::Idle;
     view_.StopTicker();
     view_.ShowOnTicker("Laser not responding!", line_bg::kFirst);
     view_.BlankStatusLines();
@@ -331,9 +342,8 @@ void DeviceSession::Reconnect() {
         OpenRaw();
     } else if (!link_.IsOpen()) {
         ConnectPort();
-    } else if (online_) {
-        reconnectAfterOffline_ = true;
-        GoOffline();
+    } else if (phase_ == Phase::Online) {
+        GoOffline(AfterOffline::Reconnect);
     } else {
         ShowTryToConnect();
     }
@@ -343,7 +353,7 @@ void DeviceSession::WatchForDevice() {
     // Only a port that could not be reopened because its device has gone is watched; a device
     // that is there but refuses (busy, no permission) is left to the operator, as is a port
     // that was missing from the start.
-    if (link_.IsOpen() || terminalMode_ || exitAfterOffline_ || portName_ == "Remote") return;
+    if (link_.IsOpen() || terminalMode_ || IsExiting() || portName_ == "Remote") return;
     if (!devicePresent_ || devicePresent_(portName_)) return;
     watchingDevice_ = true;
     returnAttemptsLeft_ = kReturnAttempts;
@@ -352,7 +362,7 @@ void DeviceSession::WatchForDevice() {
 }
 
 void DeviceSession::CheckDeviceReturn() {
-    if (link_.IsOpen() || terminalMode_ || exitAfterOffline_) {
+    if (link_.IsOpen() || terminalMode_ || IsExiting()) {
         watchingDevice_ = false;
         watchAt_ = kNever;
         return;
@@ -377,24 +387,25 @@ void DeviceSession::ResetDisplay() {
     StopPolling();
     list_.ClearAll();
     link_.ResetQueues();
-    online_ = false;
+    phase_ = link_.IsOpen() ? Phase::Checksum : Phase::Idle;
     view_.BlankStatusLines();
 }
 
 void DeviceSession::ShowTerminal() {
     if (!terminalMode_) return;
     view_.ShowTerminalPage(true);
-    view_.SetTerminalConnected(raw_);
-    view_.ShowOnTicker(raw_ ? "Terminal online" : "Terminal not connected",
-                       raw_ ? line_bg::kGreen : line_bg::kFirst);
+    const bool raw = phase_ == Phase::Raw;
+    view_.SetTerminalConnected(raw);
+    view_.ShowOnTicker(raw ? "Terminal online" : "Terminal not connected",
+                       raw ? line_bg::kGreen : line_bg::kFirst);
 }
 
 void DeviceSession::OpenRaw() {
-    if (!terminalMode_ || raw_) return;
+    if (!terminalMode_ || phase_ == Phase::Raw) return;
     // The terminal sends exactly what was typed: never a checksum.
     link_.SetChecksumMode(false);
-    raw_ = link_.Connect(portName_);
-    if (raw_) {
+    if (link_.Connect(portName_)) {
+        phase_ = Phase::Raw;
         OpenedLine();
     } else if (!link_.LastOpenError().empty()) {
         Log("Open " + portName_ + ": " + link_.LastOpenError());
@@ -403,8 +414,8 @@ void DeviceSession::OpenRaw() {
 }
 
 void DeviceSession::CloseRaw() {
-    if (!raw_) return;
-    raw_ = false;
+    if (phase_ != Phase::Raw) return;
+    phase_ = Phase::Idle;
     link_.Disconnect();
     ClosedLine();
     view_.SetTerminalConnected(false);
@@ -413,6 +424,7 @@ void DeviceSession::CloseRaw() {
 void DeviceSession::CloseProgram() {
     if (ended_) return;
     ended_ = true;
+    phase_ = Phase::Ended;
     exitAt_ = kNever;
     StopPolling();
     link_.Shutdown();
@@ -472,7 +484,7 @@ void DeviceSession::Service() {
         link_.Service();
         // The watchdogs speak through the link's state, not through its lines: a head cannot
         // fake a lost connection with a line of text.
-        if (link_.TakeConnectionLost() && link_.IsOpen() && !raw_) {
+        if (link_.TakeConnectionLost() && link_.IsOpen() && phase_ != Phase::Raw) {
             OnConnectionLost();
             serviceAgain_ = true;
         }
@@ -485,7 +497,7 @@ void DeviceSession::Deliver() {
     std::string line;
     while (link_.TakeReceived(line)) {
         if (line.empty()) continue;
-        if (raw_) {
+        if (phase_ == Phase::Raw) {
             view_.ShowTerminalLine(line);
             continue;
         }
@@ -537,7 +549,7 @@ void DeviceSession::RunDueTimes(LinkTime now) {
 
 void DeviceSession::CheckChecksumRetry(LinkTime now) {
     // Only a query that is no longer queued, written or waited for is asked again.
-    const bool idle = awaitingChecksum_ && !goingOffline_ && link_.IsOpen() &&
+    const bool idle = awaitingChecksum_ && phase_ == Phase::Checksum && link_.IsOpen() &&
                       !requests_.checksum.IsActive() && !link_.WaitingForAcknowledge() &&
                       link_.SendQueue().Empty();
     if (!idle) {
@@ -552,7 +564,7 @@ void DeviceSession::CheckChecksumRetry(LinkTime now) {
 }
 
 void DeviceSession::Pump() {
-    if (raw_ || !link_.ReadyForCommand()) return;
+    if (phase_ == Phase::Raw || !link_.ReadyForCommand()) return;
     std::string command, coalescingKey, acknowledgeKey;
     bool expectsAcknowledge = false;
     if (!list_.NextActiveCommand(command, coalescingKey, expectsAcknowledge, acknowledgeKey))
@@ -573,7 +585,7 @@ void DeviceSession::Rearm() {
                               polling_ && link_.IsOpen() ? pollAt_ : kNever});
     if (checksumIdleSince_ != kNever) next = std::min(next, checksumIdleSince_ + kChecksumRetry);
     // A command waits only for the gap after the last line.
-    if (!raw_ && link_.IsOpen() && list_.HasActive() && !link_.ReadyForCommand() &&
+    if (phase_ != Phase::Raw && link_.IsOpen() && list_.HasActive() && !link_.ReadyForCommand() &&
         link_.SendQueue().Empty() && !link_.WaitingForAcknowledge())
         next = std::min(next, link_.NextLineAllowed());
     if (next == armed_) return;

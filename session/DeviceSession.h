@@ -24,6 +24,24 @@ class CLogSink;
 
 class DeviceSession {
 public:
+    // Where the conversation stands.
+    enum class Phase {
+        Idle,          // no line open
+        Checksum,      // the line open, the checksum mode being negotiated ("?CHK", "!CHK+")
+        Remote,        // "/REMOTE+" sent, its answer awaited
+        Online,        // the head remote-controlled and polled
+        GoingOffline,  // "/REMOTE-", then "!CHK-", on the way out
+        Raw,           // terminal mode: the line passes text unchanged both ways
+        Ended,         // the program has ended
+    };
+    // What follows the offline exchange.
+    enum class AfterOffline {
+        Idle,       // nothing: the line stays closed
+        Reconnect,  // the port (a newly chosen one) is opened again
+        Terminal,   // the line is opened raw for the terminal
+        Exit,       // the program ends
+    };
+
     // How long the head may take over the offline exchange when the program ends.
     static constexpr LinkDuration kExitLimit{5000};
     // The head is asked for its status this often while online.
@@ -66,18 +84,21 @@ public:
 
     // The steps, callable alone for tests.
     void ConnectPort();
-    void GoOffline();
+    void GoOffline(AfterOffline after);
 
     // Initial port name, from the stored setting (may be empty).
     void SetPortName(const std::string& name) { portName_ = name; }
     const std::string& PortName() const { return portName_; }
     const std::string& VersionText() const { return versionText_; }
-    bool IsOnline() const { return online_; }
-    bool IsGoingOffline() const { return goingOffline_; }
+    Phase CurrentPhase() const { return phase_; }
+    AfterOffline After() const { return after_; }
+    bool IsOnline() const { return phase_ == Phase::Online; }
+    bool IsGoingOffline() const { return phase_ == Phase::GoingOffline; }
+    // The operator's choice in the Mode menu; the line follows it once the head is let go.
     bool IsTerminalMode() const { return terminalMode_; }
     // The line is open in terminal mode and passes lines unchanged.
-    bool IsRaw() const { return raw_; }
-    bool IsExiting() const { return exitAfterOffline_; }
+    bool IsRaw() const { return phase_ == Phase::Raw; }
+    bool IsExiting() const { return after_ == AfterOffline::Exit || phase_ == Phase::Ended; }
     // A lost port's device is being watched for its return.
     bool IsWatchingDevice() const { return watchingDevice_; }
     // The deadline last handed to the host (kNever: none).
@@ -145,12 +166,9 @@ private:
     LinkClock clock_;
     CLogSink* log_ = nullptr;
 
-    bool goingOffline_ = false;
-    bool reconnectAfterOffline_ = false;
-    bool exitAfterOffline_ = false;
+    Phase phase_ = Phase::Idle;
+    AfterOffline after_ = AfterOffline::Idle;
     bool terminalMode_ = false;
-    bool raw_ = false;
-    bool online_ = false;
     bool errorHistoryRequested_ = false;
     bool polling_ = false;
     bool watchingDevice_ = false;

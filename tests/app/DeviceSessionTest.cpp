@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,11 @@ namespace korva {
 namespace {
 
 using FakeWindow = testing::FakeConnectionWindow;
+using Phase = DeviceSession::Phase;
+using After = DeviceSession::AfterOffline;
 
 class DeviceSessionTest : public ::testing::Test {
-protected:
+public:
     DeviceSessionTest() : session(window, window, clock.Fn()) {}
     ~DeviceSessionTest() override { session.Link().Shutdown(); }
 
@@ -45,6 +49,166 @@ protected:
     testing::PtyPair head;
     DeviceSession session;
 };
+
+// --- the phases and what moves the session from one to the next ------------------------------
+
+struct PhaseCase {
+    const char* name;
+    std::function<void(DeviceSessionTest&)> reach;  // brings the session to the starting phase
+    Phase from;
+    std::function<void(DeviceSessionTest&)> event;
+    Phase to;
+    After after;
+    friend void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SessionPhaseTest : public DeviceSessionTest,
+                         public ::testing::WithParamInterface<PhaseCase> {};
+
+TEST_P(SessionPhaseTest, MovesAsTheTableSays) {
+    const PhaseCase& c = GetParam();
+    c.reach(*this);
+    ASSERT_EQ(session.CurrentPhase(), c.from);
+    c.event(*this);
+    EXPECT_EQ(session.CurrentPhase(), c.to);
+    EXPECT_EQ(session.After(), c.after);
+}
+
+void Opened(DeviceSessionTest& t) {
+    t.session.OnPortChoice(t.head.SlavePath());
+    t.Run(50);
+}
+void Remote(DeviceSessionTest& t) {
+    Opened(t);
+    t.Say("?CHK- ERR");
+    t.Run(50);
+}
+void Online(DeviceSessionTest& t) {
+    t.GoOnline();
+}
+void LettingGoFor(DeviceSessionTest& t, const std::function<void(DeviceSessionTest&)>& why) {
+    t.GoOnline();
+    why(t);
+    t.Run(50);
+}
+void ChangePort(DeviceSessionTest& t) {
+    t.session.OnPortChoice(t.head.SlavePath());
+    t.Run(50);
+}
+void Terminal(DeviceSessionTest& t) {
+    t.session.OnTerminalCommand();
+    t.Run(50);
+}
+void Exit(DeviceSessionTest& t) {
+    t.session.OnExit();
+    t.Run(50);
+}
+// The head leaves remote mode and checksums as asked.
+void LetGo(DeviceSessionTest& t) {
+    t.Say("/REMOTE- ACK");
+    t.Run(150);
+    t.Say("!CHK- ACK");
+    t.Run(50);
+}
+void Silence(DeviceSessionTest& t) {
+    t.Run(3100);
+}
+void Raw(DeviceSessionTest& t) {
+    LettingGoFor(t, Terminal);
+    LetGo(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SessionPhaseTest,
+                         ::testing::Values(PhaseCase{"IdleThenAPortThatOpens", [](auto&) {},
+                                                     Phase::Idle, Opened, Phase::Checksum,
+                                                     After::Idle},
+                                           PhaseCase{
+                                               "IdleThenAPortThatFails", [](auto&) {}, Phase::Idle,
+                                               [](DeviceSessionTest& t) {
+                                                   t.session.OnPortChoice("/nonexistent/korva");
+                                               },
+                                               Phase::Idle, After::Idle},
+                                           PhaseCase{"ChecksumAnswered", Opened, Phase::Checksum,
+                                                     [](DeviceSessionTest& t) {
+                                                         t.Say("?CHK- ERR");
+                                                         t.Run(50);
+                                                     },
+                                                     Phase::Remote, After::Idle},
+                                           PhaseCase{"ChecksumPhaseLosesTheHeadAndReopens", Opened,
+                                                     Phase::Checksum, Silence, Phase::Checksum,
+                                                     After::Idle},
+                                           PhaseCase{"ChecksumPhaseRefusesTheTerminal", Opened,
+                                                     Phase::Checksum, Terminal, Phase::Checksum,
+                                                     After::Idle},
+                                           PhaseCase{"RemoteAnswered", Remote, Phase::Remote,
+                                                     [](DeviceSessionTest& t) {
+                                                         t.Say("/REMOTE+ ACK");
+                                                         t.Run(50);
+                                                     },
+                                                     Phase::Online, After::Idle},
+                                           PhaseCase{"RemotePhaseGetsANewPort", Remote,
+                                                     Phase::Remote, ChangePort, Phase::Checksum,
+                                                     After::Idle},
+                                           PhaseCase{"OnlineLosesTheHeadAndReopens", Online,
+                                                     Phase::Online, Silence, Phase::Checksum,
+                                                     After::Idle},
+                                           PhaseCase{"OnlineGetsANewPort", Online, Phase::Online,
+                                                     ChangePort, Phase::GoingOffline,
+                                                     After::Reconnect},
+                                           PhaseCase{"OnlineToTerminal", Online, Phase::Online,
+                                                     Terminal, Phase::GoingOffline,
+                                                     After::Terminal},
+                                           PhaseCase{"OnlineToExit", Online, Phase::Online, Exit,
+                                                     Phase::GoingOffline, After::Exit},
+                                           PhaseCase{"GoingOfflineAfterRemoteOff",
+                                                     [](DeviceSessionTest& t) {
+                                                         LettingGoFor(t, ChangePort);
+                                                     },
+                                                     Phase::GoingOffline,
+                                                     [](DeviceSessionTest& t) {
+                                                         t.Say("/REMOTE- ACK");
+                                                         t.Run(50);
+                                                     },
+                                                     Phase::GoingOffline, After::Reconnect},
+                                           PhaseCase{"LetGoThenReconnect",
+                                                     [](DeviceSessionTest& t) {
+                                                         LettingGoFor(t, ChangePort);
+                                                     },
+                                                     Phase::GoingOffline, LetGo, Phase::Checksum,
+                                                     After::Idle},
+                                           PhaseCase{"LetGoThenTerminal",
+                                                     [](DeviceSessionTest& t) {
+                                                         LettingGoFor(t, Terminal);
+                                                     },
+                                                     Phase::GoingOffline, LetGo, Phase::Raw,
+                                                     After::Idle},
+                                           PhaseCase{
+                                               "LetGoThenExit",
+                                               [](DeviceSessionTest& t) { LettingGoFor(t, Exit); },
+                                               Phase::GoingOffline, LetGo, Phase::Ended,
+                                               After::Exit},
+                                           PhaseCase{
+                                               "SilentWhileLettingGoThenExit",
+                                               [](DeviceSessionTest& t) { LettingGoFor(t, Exit); },
+                                               Phase::GoingOffline, Silence, Phase::Ended,
+                                               After::Exit},
+                                           PhaseCase{"ExitWhileLettingGoForANewPort",
+                                                     [](DeviceSessionTest& t) {
+                                                         LettingGoFor(t, ChangePort);
+                                                     },
+                                                     Phase::GoingOffline, Exit, Phase::GoingOffline,
+                                                     After::Exit},
+                                           PhaseCase{"RawGetsANewPort", Raw, Phase::Raw, ChangePort,
+                                                     Phase::Raw, After::Idle},
+                                           PhaseCase{"RawToNormal", Raw, Phase::Raw,
+                                                     [](DeviceSessionTest& t) {
+                                                         t.session.OnNormalCommand();
+                                                         t.Run(50);
+                                                     },
+                                                     Phase::Checksum, After::Idle},
+                                           PhaseCase{"RawToExit", Raw, Phase::Raw, Exit,
+                                                     Phase::Ended, After::Exit}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceSessionTest, FailedOpenNamesThePortAndWaits) {
     session.OnPortChoice("/nonexistent/korva-port");

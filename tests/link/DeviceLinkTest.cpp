@@ -388,9 +388,7 @@ TEST(LinkConnect, AMissingDeviceFailsWithTheSystemsReason) {
 TEST(LinkConnect, RemoteNeedsASessionAndCancellingLeavesTheSerialPortUsable) {
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
-    testing::VirtualClock clock;
-    CDeviceLink link{clock.Fn()};
-    auto Tick = [&] { testing::Step(link, clock); };
+    CDeviceLink link;
     EXPECT_FALSE(link.Connect("Remote"));
     EXPECT_FALSE(link.LastOpenError().empty());
 
