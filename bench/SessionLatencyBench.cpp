@@ -103,7 +103,8 @@ private:
         if (line == "?CHK") return Say("?CHK- ERR");
         if (line == "?STAT") {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!flooding_ && firstOwn_ == Clock::time_point{} && floodEnded_ != Clock::time_point{})
+            if (!flooding_ && firstOwn_ == Clock::time_point{} &&
+                floodEnded_ != Clock::time_point{})
                 firstOwn_ = Clock::now();
         }
         if (line == "?STAT") return Say("?STAT " + Mode() + " KYON ILON PW010 DC12.5 ACK");
@@ -130,7 +131,8 @@ private:
                     if (!line.empty()) Answer(line);
                 }
             }
-            if (flooding_) Say("?STAT MDRN KYON ILON PW100 HT" + std::to_string(++n % 1000) + " ACK");
+            if (flooding_)
+                Say("?STAT MDRN KYON ILON PW100 HT" + std::to_string(++n % 1000) + " ACK");
         }
     }
 
@@ -218,14 +220,17 @@ int main(int argc, char** argv) {
     QTest::qWait(floodSeconds * 1000);
     head.Flood(false);
     const bool caughtUp = WaitFor(
-        [&] { return !laser->Text().contains(QStringLiteral("RUN")) &&
-                     head.FirstOwnReport() != Clock::time_point{}; },
+        [&] {
+            return !laser->Text().contains(QStringLiteral("RUN")) &&
+                   head.FirstOwnReport() != Clock::time_point{};
+        },
         10000);
     const Clock::time_point shown = Clock::now();
-    std::printf("flood %d s: own state shown %.0f ms after the flood stopped, %.0f ms after the "
-                "head's first own report (%s)\n",
-                floodSeconds, Ms(shown - head.FloodEnded()), Ms(shown - head.FirstOwnReport()),
-                caughtUp ? "caught up" : "NOT caught up");
+    std::printf(
+        "flood %d s: own state shown %.0f ms after the flood stopped, %.0f ms after the "
+        "head's first own report (%s)\n",
+        floodSeconds, Ms(shown - head.FloodEnded()), Ms(shown - head.FirstOwnReport()),
+        caughtUp ? "caught up" : "NOT caught up");
 
     // Ctrl+Q under a flood.
     head.Flood(true);

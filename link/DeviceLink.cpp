@@ -10,7 +10,6 @@ namespace korva {
 namespace {
 
 constexpr char kCarriageReturn = '\r';
-constexpr long kReadChunk = 4096;
 
 }  // namespace
 
@@ -141,15 +140,19 @@ void CDeviceLink::ReportDroppedLines() {
     droppedLines_ = 0;
 }
 
-bool CDeviceLink::ReadAvailable() {
-    if (!open_) return true;
+long CDeviceLink::ReadChunk() {
+    if (!open_) return 0;
     char buffer[kReadChunk];
-    long total = 0;
-    while (total < kReadBudget) {
-        const long got = line_->Read(buffer, std::min(kReadChunk, kReadBudget - total));
+    const long got = line_->Read(buffer, kReadChunk);
+    if (got > 0) SplitLines(buffer, got);
+    return got;
+}
+
+bool CDeviceLink::ReadAvailable() {
+    for (long total = 0; total < kReadBudget;) {
+        const long got = ReadChunk();
         if (got < 0) return false;
         if (got == 0) break;
-        SplitLines(buffer, got);
         total += got;
     }
     return true;

@@ -41,6 +41,9 @@ public:
     // Bytes taken from the line in one ReadAvailable(), so that a flood cannot hold the caller;
     // the rest stays in the driver until the next call.
     static constexpr long kReadBudget = 16384;
+    // One read takes at most this much: a line is at least two bytes, so one read's lines always
+    // fit the receive queue, and an owner that takes them after every read loses none.
+    static constexpr long kReadChunk = 2 * kMaxReceivedLines;
 
     // The wire's timing. A line waiting for its acknowledgement is sent again every 500 ms, five
     // times in each 3 s cycle (not at the cycle's end); 3 s without a complete line, or too many
@@ -65,9 +68,14 @@ public:
     void Shutdown();
     void ResetQueues();
 
-    // Takes what the line has (at most kReadBudget bytes) and splits it into lines. False when
-    // the line failed (hung up): its descriptor stays readable, so the owner stops watching it
-    // until the link is opened again, and the silence watchdog ends the connection as usual.
+    // One read of at most kReadChunk bytes, split into lines: the count read, 0 when the line
+    // had nothing, -1 when it failed (hung up). A failed line's descriptor stays readable, so
+    // the owner stops watching it until the link is opened again, and the silence watchdog ends
+    // the connection as usual.
+    long ReadChunk();
+    // Reads until the line has nothing more or kReadBudget bytes were taken; false when the line
+    // failed. Lines beyond what the receive queue holds push the oldest out: an owner that wants
+    // every line reads chunk by chunk and takes the lines in between.
     bool ReadAvailable();
     // Whatever is due now: the silence watchdog, a re-send, the rest of a short write, the next
     // queued line.

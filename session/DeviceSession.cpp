@@ -439,12 +439,21 @@ void DeviceSession::CloseProgram() {
 
 void DeviceSession::OnReadable() {
     const Round round(*this);
-    if (link_.IsOpen() && !link_.ReadAvailable() && !lineFailed_) {
-        // A hung-up line stays readable for ever: stop listening to it. The silence watchdog
-        // reports it in its own time, as it would a silent head.
-        lineFailed_ = true;
-        host_.WatchLine(nullptr);
-        Log("The line to " + portName_ + " failed");
+    // Chunk by chunk, each chunk's lines handed on before the next is read, so that none is
+    // pushed out of the receive queue; bounded, so that a flood cannot hold the event loop (the
+    // rest is read when the loop comes back).
+    for (long total = 0; total < CDeviceLink::kReadBudget && link_.IsOpen() && !ended_;) {
+        const long got = link_.ReadChunk();
+        if (got < 0 && !lineFailed_) {
+            // A hung-up line stays readable for ever: stop listening to it. The silence watchdog
+            // reports it in its own time, as it would a silent head.
+            lineFailed_ = true;
+            host_.WatchLine(nullptr);
+            Log("The line to " + portName_ + " failed");
+        }
+        if (got <= 0) break;
+        total += got;
+        Service();
     }
 }
 
