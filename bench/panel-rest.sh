@@ -30,18 +30,25 @@ panel_pid=$!
 pids+=("$panel_pid")
 ticks=$(getconf CLK_TCK)
 
-switches() {  # all threads' voluntary context switches
-  cat /proc/"$panel_pid"/task/*/status 2>/dev/null |
-    awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
+switches() {  # "thread count" lines: each thread's voluntary context switches
+  for task in /proc/"$panel_pid"/task/*; do
+    awk -v t="${task##*/}" '/^voluntary_ctxt_switches/ {print t, $2}' "$task/status" 2>/dev/null
+  done
+}
+# The switches between two samples, thread by thread: a thread that ended in between counts
+# with what it had at the first sample, one that began with all it has.
+switch_delta() {
+  awk 'NR == FNR {before[$1] = $2; next} {s += $2 - ($1 in before ? before[$1] : 0)}
+       END {print s + 0}' "$1" "$2"
 }
 cpu_ticks() { sed 's/.*) //' "/proc/$panel_pid/stat" | awk '{print $12 + $13}'; }
 polls() { grep -c ' RX ?STAT' "$work/head.log" || true; }
 
 sleep "$settle"
-s0=$(switches); c0=$(cpu_ticks); p0=$(polls)
+switches >"$work/s0"; c0=$(cpu_ticks); p0=$(polls)
 sleep "$seconds"
-s1=$(switches); c1=$(cpu_ticks); p1=$(polls)
-awk -v s=$((s1 - s0)) -v c=$((c1 - c0)) -v p=$((p1 - p0)) -v t="$seconds" -v hz="$ticks" 'BEGIN {
+switches >"$work/s1"; c1=$(cpu_ticks); p1=$(polls)
+awk -v s="$(switch_delta "$work/s0" "$work/s1")" -v c=$((c1 - c0)) -v p=$((p1 - p0)) -v t="$seconds" -v hz="$ticks" 'BEGIN {
   printf "wake-ups %.1f/s  CPU %.3f %% of a core  polls %d in %d s (one every %.2f s)\n",
          s / t, 100 * c / hz / t, p, t, (p > 0 ? t / p : 0)
 }'

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include "remote/RpcStubs.h"
 #include "remote/SocketIo.h"
 #include "status/StatusPage.h"
+#include "terminal/TerminalPage.h"
 #include "tests/remote/ChildProcess.h"
 #include "tests/remote/SocketTestSupport.h"
 #include "tests/support/PanelFixture.h"
@@ -115,6 +119,42 @@ protected:
     TeeLog tee_;
     bool dialogSeen_ = false;
 };
+
+TEST_F(RemoteEndToEnd, TerminalModeWorksThroughTheRelay) {
+    ASSERT_NO_FATAL_FAILURE(StartOnlineThroughRelay({}));
+    auto* terminal = FindPage<CTerminalPage>();
+    ASSERT_NE(terminal, nullptr);
+    const int start = static_cast<int>(Head().Lines().size());
+
+    // The head is let go through the relay, and the same remote line becomes the terminal's.
+    Window().TerminalAction()->trigger();
+    ASSERT_TRUE(Eventually([&] { return terminal->IsConnected(); }, 15000))
+        << Ticker().toStdString();
+    const int remoteOff = Head().FindReceived("/REMOTE-", start);
+    ASSERT_GE(remoteOff, 0);
+    EXPECT_GT(Head().FindReceived("!CHK-", remoteOff + 1), remoteOff);
+    EXPECT_TRUE(Becomes([&] { return Ticker(); }, QStringLiteral("Terminal online")));
+    EXPECT_TRUE(Window().Session().Link().RemoteMode());
+
+    // A typed line reaches the head as typed, and its answer is listed.
+    QLineEdit* edit = terminal->CommandBox()->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("?VER"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(Eventually([&] { return Head().FindReceived("?VER", start) >= 0; }, 10000));
+    EXPECT_TRUE(Eventually(
+        [&] {
+            QListWidget* list = terminal->OutputList();
+            for (int row = 0; row < list->count(); ++row)
+                if (list->item(row)->text().startsWith(QStringLiteral("?VER LV"))) return true;
+            return false;
+        },
+        10000));
+
+    // Normal brings the panel online again through the relay, without asking for addresses.
+    Window().NormalAction()->trigger();
+    EXPECT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
+}
 
 TEST_F(RemoteEndToEnd, PanelGoesOnlineThroughTheRelayAndRunReachesTheHead) {
     ASSERT_NO_FATAL_FAILURE(StartOnlineThroughRelay({"--start-mode", "SL"}));
