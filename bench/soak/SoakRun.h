@@ -25,7 +25,7 @@ struct SoakOptions {
     int seconds = 1800;
     int interval = 10;
     int settle = 300;            // memory growth is measured from here on
-    double maxLatenessMs = 500;  // worst event-loop lateness allowed in any interval
+    double maxLatenessMs = 100;  // worst event-loop lateness allowed in any interval
     double maxReconnectS = 5;    // from the line's return to the panel online again
     long maxGrowthKb = 1024;
     std::string headsim;

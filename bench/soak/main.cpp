@@ -26,7 +26,7 @@ bool ReadNumber(const char* text, double low, double& out) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: korva-bench-soak [--seconds S (1800)] [--interval S (10)] "
-                 "[--settle S (300)] [--max-lateness-ms MS (500)] [--headsim PATH] [--keep DIR] "
+                 "[--settle S (300)] [--max-lateness-ms MS (100)] [--headsim PATH] [--keep DIR] "
                  "[-- head options]\n");
     return 2;
 }
