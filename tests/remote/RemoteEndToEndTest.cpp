@@ -143,13 +143,18 @@ TEST_F(RemoteEndToEnd, CallbackFromAnotherHostIsRefusedAndNothingReachesTheLink)
     ASSERT_TRUE(Becomes([&] { return Window().LaserStatusLine()->Text(); },
                         QStringLiteral("Laserstatus: OFF"), 10000));
 
-    // A report that the head runs, from 127.0.0.2: refused before it could reach the link.
+    // A report that the head runs, from 127.0.0.2: refused as it connects, before it could
+    // reach the link.
     rpc::CallTarget stranger{"127.0.0.1", 1005, "127.0.0.2", 2000, 2000};
     const rpc::CallOutcome outcome =
         rpc::CallProcedure(stranger, rpc::kCallbackInterface, rpc::op::kCallbackText,
                            rpc::EncodeCallbackText("?STAT MDRN KYON ILON PW300 ACK\r"));
-    EXPECT_EQ(outcome.error, "call 127.0.0.1:1005: fault 0x00000005 access denied");
-    EXPECT_TRUE(Eventually([&] { return tee_.Has("Remote: callback from 127.0.0.2 refused"); }));
+    EXPECT_TRUE(testing::EndsWith(outcome.error, "127.0.0.1:1005: Connection reset by peer"))
+        << outcome.error;
+    EXPECT_TRUE(Eventually([&] {
+        return tee_.Has(
+            "Remote: callback server: refused a connection from 127.0.0.2 (not allowed)");
+    }));
     // The head's own reports go on arriving and keep saying OFF.
     const int polls = Head().CountSent("?STAT");
     ASSERT_TRUE(Eventually([&] { return Head().CountSent("?STAT") >= polls + 2; }, 10000));

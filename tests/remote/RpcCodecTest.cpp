@@ -328,21 +328,8 @@ TEST_F(ServerAssociation, BindResultsPerProposedContext) {
     EXPECT_EQ(status, rpc::status::kUnknownInterface);
 }
 
-// A bind or alter_context of `count` contexts of our interface, ids from `firstId` on.
 Bytes ContextsOf(rpc::PacketType type, std::uint16_t firstId, std::uint8_t count) {
-    Bytes pdu = Hex("05 00 00 03 10 00 00 00 00 00 00 00 09 00 00 00 d0 16 d0 16 00 00 00 00");
-    pdu[2] = static_cast<std::uint8_t>(type);
-    pdu.insert(pdu.end(), {count, 0, 0, 0});
-    for (std::uint16_t i = 0; i < count; ++i) {
-        const std::uint16_t id = static_cast<std::uint16_t>(firstId + i);
-        pdu.insert(pdu.end(),
-                   {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8), 1, 0});
-        for (const char* syntax : {kCallback, kNdr}) {
-            const Bytes b = Hex(syntax);
-            pdu.insert(pdu.end(), b.begin(), b.end());
-        }
-    }
-    return WithLength(pdu);
+    return testing::ContextsOf(type, rpc::kCallbackInterface, firstId, count);
 }
 
 TEST_F(ServerAssociation, ContextsBeyondTheCapAreRejectedAndNotHeld) {
