@@ -124,8 +124,7 @@ bool RpcServer::Allowed(const std::string& host) const {
     return allowAll_ || std::find(allowed_.begin(), allowed_.end(), host) != allowed_.end();
 }
 
-void RpcServer::Note(const std::string& kind, const std::string& line,
-                     const std::string& counted) {
+void RpcServer::Note(const std::string& kind, const std::string& line, const std::string& counted) {
     if (log_) log_->Event(kind, line, counted);
 }
 

@@ -220,15 +220,17 @@ TEST_F(RemoteEndToEnd, RelayServesOnlyTheHostsItAllows) {
     args.address = {127, 0, 0, 2};
     args.number = 1000;
     args.name = "Zorb";
-    for (const char* from : {"127.0.0.2", "127.0.0.1"}) {
-        // From a host not allowed; then from an allowed one asking to be called back at one
-        // that is not: both refused, so the relay reaches no third host.
+    // From a host not allowed: turned away as it connects. Then from an allowed one asking to
+    // be called back at one that is not: refused, so the relay reaches no third host.
+    for (const auto& [from, refusal] :
+         {std::pair{"127.0.0.2", "127.0.0.1:1004: Connection reset by peer"},
+          std::pair{"127.0.0.1", "call 127.0.0.1:1004: fault 0x00000005 access denied"}}) {
         rpc::CallTarget target{"127.0.0.1", 1004, from, 2000, 2000};
-        EXPECT_EQ(rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelayAttach,
-                                     rpc::EncodeRelayAttach(args))
-                      .error,
-                  "call 127.0.0.1:1004: fault 0x00000005 access denied")
-            << from;
+        const std::string error =
+            rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelayAttach,
+                               rpc::EncodeRelayAttach(args))
+                .error;
+        EXPECT_TRUE(testing::EndsWith(error, refusal)) << from << ": " << error;
     }
     args.text = "?STAT\r";
     rpc::CallTarget allowed{"127.0.0.1", 1004, {}, 2000, 2000};
