@@ -65,12 +65,13 @@ bool RpcServer::Start(const std::string& address, std::uint16_t port, std::strin
     }
     Socket listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     const int yes = 1;
-    // A deeper queue than the slots: refused hosts pass through it too, and are taken off it
-    // as fast as they come.
+    // The deepest queue the system grants: refused hosts pass through it too, and a host that
+    // connects faster than we take them off must not fill it and make the panel's connection
+    // wait for a retransmitted handshake.
     if (!listener.Valid() ||
         ::setsockopt(listener.Fd(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
         ::bind(listener.Fd(), reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 ||
-        ::listen(listener.Fd(), 64) != 0) {
+        ::listen(listener.Fd(), SOMAXCONN) != 0) {
         error = "listen " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
         return false;
     }

@@ -44,6 +44,8 @@ public:
     // Opens the port and starts serving; false with the reason.
     bool Start(std::string& error);
     void Stop();
+    // The port the relay interface is served on (the one asked for, or the one given for 0).
+    std::uint16_t Port() const { return server_.Port(); }
 
 private:
     struct Panel {
