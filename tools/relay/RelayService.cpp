@@ -145,7 +145,7 @@ std::uint32_t CRelayService::OnCall(const std::string& peer, std::uint16_t opnum
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (!attached_ || panel_.peer != peer || panel_.address != args.address) {
                     Note("not attached " + peer, "refused a send from " + peer + " (not attached)",
-                         "sends refused from " + peer + " (not attached)");
+                         "calls refused from " + peer + " (not attached)");
                     return rpc::status::kAccessDenied;
                 }
             }
