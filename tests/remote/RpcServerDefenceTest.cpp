@@ -31,7 +31,8 @@ using testing::WaitUntil;
 // A callback server on 127.0.0.1 that records its log lines and the peers of its calls.
 class Served {
 public:
-    explicit Served(rpc::RpcServer::Limits limits) : server_(rpc::kCallbackInterface, Handler(), limits) {
+    explicit Served(rpc::RpcServer::Limits limits)
+        : server_(rpc::kCallbackInterface, Handler(), limits) {
         server_.SetLog(std::make_shared<rpc::LogLimiter>([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(mutex_);
             lines_.push_back(line);
@@ -145,8 +146,8 @@ TEST(DefendedServer, NoHostHoldsMoreThanItsShareAndAnotherHostAlwaysGetsIn) {
     ASSERT_TRUE(served.Start());
     std::vector<std::unique_ptr<HostileHost>> greedy;
     for (const char* host : {"127.0.0.3", "127.0.0.4", "127.0.0.5"})
-        greedy.push_back(std::make_unique<HostileHost>(HostileHost::Plan{
-            host, served.Port(), 5, true, rpc::kCallbackInterface, 100}));
+        greedy.push_back(std::make_unique<HostileHost>(
+            HostileHost::Plan{host, served.Port(), 5, true, rpc::kCallbackInterface, 100}));
     ASSERT_TRUE(WaitUntil([&] { return served.Server().OpenConnections() == 8; }));
 
     // Each call from a host holding nothing takes the oldest connection of a greedy one.
@@ -165,8 +166,8 @@ TEST(DefendedServer, OnlyCallsKeepAConnectionOpen) {
     Served served(Limits(200, 200, 2000));
     ASSERT_TRUE(served.Start());
     const Bytes bind = rpc::BuildBind(1, rpc::kCallbackInterface);
-    const Bytes alter = testing::ContextsOf(rpc::PacketType::kAlterContext,
-                                            rpc::kCallbackInterface, 1, 1);
+    const Bytes alter =
+        testing::ContextsOf(rpc::PacketType::kAlterContext, rpc::kCallbackInterface, 1, 1);
     Bytes orphaned = testing::CoCancel(5);
     orphaned[2] = 19;
     const struct {
