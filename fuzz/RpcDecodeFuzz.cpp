@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes, as a TCP stream in arbitrary pieces, to the server side of the remote
 // link's DCE/RPC (framing, bind handling, fragment reassembly, the stub decoders of every
 // procedure) and to the client's reply parsers, and checks what comes out: every reply a
-// whole, well-formed packet, every decoded text within the bytes it came from.
+// whole, well-formed packet, every decoded text within the bytes it came from, never more
+// contexts held than the cap.
 
 #include <cstddef>
 #include <cstdint>
@@ -102,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Bytes out;
             open = connection.Handle(pdu.data(), pdu.size(), out);
             CheckReplies(out);
+            // However many contexts are proposed, an association holds a handful.
+            Check(connection.ContextsHeld() <= korva::rpc::ServerConnection::kMaxContexts);
         }
         if (open && next == korva::rpc::PduFramer::Next::kBroken) open = false;
         Check(framer.Buffered() <= 0xFFFF + 97);

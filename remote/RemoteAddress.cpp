@@ -1,5 +1,7 @@
 #include "remote/RemoteAddress.h"
 
+#include <arpa/inet.h>
+
 #include <limits>
 #include <vector>
 
@@ -15,6 +17,17 @@ std::int32_t ReadDecimal(const std::string& text) {
         if (value > kMax) value = kMax;
     }
     return static_cast<std::int32_t>(value);
+}
+
+std::string WhyNotAHostAddress(const std::string& dotted) {
+    in_addr address{};
+    if (::inet_pton(AF_INET, dotted.c_str(), &address) != 1) return {};
+    const std::uint32_t value = ntohl(address.s_addr);
+    // Connecting to 0.0.0.0 reaches this machine itself; the other two reach many or none.
+    if (value == INADDR_ANY) return "the unspecified address";
+    if (value == INADDR_BROADCAST) return "the broadcast address";
+    if ((value >> 28) == 0xE) return "a multicast address";
+    return {};
 }
 
 std::array<std::int32_t, 4> ParseClientAddress(const std::string& text) {

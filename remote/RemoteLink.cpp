@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "link/LogSink.h"
+#include "remote/LogLimiter.h"
 #include "remote/RemoteAddress.h"
 #include "remote/RpcClient.h"
 #include "remote/RpcPdu.h"
@@ -19,6 +20,11 @@ CRemoteLink::CRemoteLink(Settings settings) : settings_(std::move(settings)) {
         [this](const std::string& peer, std::uint16_t opnum, const rpc::Bytes& stub) {
             return OnCallback(peer, opnum, stub);
         });
+    // Hosts the callback server refuses or closes reach the Messages log as counts.
+    server_->SetLog(std::make_shared<rpc::LogLimiter>([this](const std::string& line) {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        logLines_.push_back("Remote: callback server: " + line);
+    }));
     worker_ = std::thread(&CRemoteLink::WorkerLoop, this);
 }
 
@@ -127,6 +133,8 @@ void CRemoteLink::Attach(std::uint64_t session, const std::string& host, const r
             current = session_ == session;
             if (current) relayPeer_ = outcome.peerAddress;
         }
+        // Only the relay may connect to the callback server; any other host is closed at once.
+        if (current) server_->SetAllowedHosts({outcome.peerAddress});
         serving = current &&
                   (server_->Running() ||
                    server_->Start(settings_.callbackAddress, settings_.callbackPort, serverError));

@@ -41,6 +41,8 @@ constexpr std::uint32_t kUnknownInterface = 0x1C010003;
 constexpr std::uint32_t kProtocolError = 0x1C01000B;
 constexpr std::uint32_t kBadStubData = 0x000006F7;
 constexpr std::uint32_t kAccessDenied = 0x00000005;
+// An array longer than the procedure takes.
+constexpr std::uint32_t kInvalidBound = 0x000006C6;
 }  // namespace status
 
 // Reasons in a bind_nak, and results/reasons per proposed context in a bind_ack.
@@ -54,6 +56,7 @@ constexpr std::uint16_t kProviderRejection = 2;
 constexpr std::uint16_t kNegotiateAck = 3;
 constexpr std::uint16_t kAbstractSyntaxNotSupported = 1;
 constexpr std::uint16_t kTransferSyntaxesNotSupported = 2;
+constexpr std::uint16_t kLocalLimitExceeded = 3;
 }  // namespace result
 
 constexpr std::size_t kHeaderSize = 16;
@@ -89,8 +92,9 @@ struct Header {
 };
 
 enum class HeaderCheck { kOk, kTooShort, kBadVersion, kBadByteOrder, kBadLength };
-// Reads the common header: version 5.0 or 5.1, little-endian data representation, and a
-// fragment length of at least the header itself.
+// Reads the common header: little-endian data representation, a fragment length of at least
+// the header itself, and version 5.0 or 5.1, checked in that order. On kBadVersion every field
+// has been read, so that a bind of another version can still be framed and answered.
 HeaderCheck ReadHeader(const std::uint8_t* data, std::size_t size, Header& header);
 
 struct PresentationContext {
@@ -162,8 +166,9 @@ class PduFramer {
 public:
     enum class Next { kNeedMore, kPdu, kBroken };
     void Feed(const std::uint8_t* data, std::size_t size);
-    // kPdu: `pdu` holds the next whole PDU. kBroken: the stream cannot be read any further
-    // (a header that is not ours); the connection should be closed.
+    // kPdu: `pdu` holds the next whole PDU, also one of another protocol version whose header
+    // reads as ours otherwise (the server answers a bind of it). kBroken: the stream cannot
+    // be read any further (a header that is not ours); the connection should be closed.
     Next Pop(Bytes& pdu);
     std::size_t Buffered() const { return buffer_.size(); }
 

@@ -6,18 +6,52 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "remote/LogLimiter.h"
 #include "remote/RpcServerConnection.h"
 
 namespace korva::rpc {
 
+namespace {
+
+constexpr int kAcceptsPerRound = 64;
+
+// Closes with a reset: a refused peer gets its answer at once, and we keep no closing state.
+void Reset(Socket& socket) {
+    const linger abort{1, 0};
+    ::setsockopt(socket.Fd(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    socket.Close();
+}
+
+std::string Seconds(int milliseconds) {
+    const int tenths = (milliseconds + 50) / 100;
+    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") +
+           " s";
+}
+
+}  // namespace
+
 RpcServer::RpcServer(const SyntaxId& iface, Handler handler)
-    : iface_(iface), handler_(std::move(handler)) {}
+    : RpcServer(iface, std::move(handler), Limits{}) {}
+
+RpcServer::RpcServer(const SyntaxId& iface, Handler handler, Limits limits)
+    : iface_(iface), handler_(std::move(handler)), limits_(limits) {}
 
 RpcServer::~RpcServer() {
     Stop();
+}
+
+void RpcServer::SetAllowedHosts(std::vector<std::string> hosts) {
+    std::lock_guard<std::mutex> lock(allowMutex_);
+    allowAll_ = false;
+    allowed_ = std::move(hosts);
+}
+
+void RpcServer::SetLog(std::shared_ptr<LogLimiter> log) {
+    log_ = std::move(log);
 }
 
 bool RpcServer::Start(const std::string& address, std::uint16_t port, std::string& error) {
@@ -31,10 +65,13 @@ bool RpcServer::Start(const std::string& address, std::uint16_t port, std::strin
     }
     Socket listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     const int yes = 1;
+    // The deepest queue the system grants: refused hosts pass through it too, and a host that
+    // connects faster than we take them off must not fill it and make the panel's connection
+    // wait for a retransmitted handshake.
     if (!listener.Valid() ||
         ::setsockopt(listener.Fd(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
         ::bind(listener.Fd(), reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 ||
-        ::listen(listener.Fd(), 16) != 0) {
+        ::listen(listener.Fd(), SOMAXCONN) != 0) {
         error = "listen " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
         return false;
     }
@@ -67,6 +104,31 @@ void RpcServer::Stop() {
     wakeWrite_.Close();
 }
 
+RpcServer::Counts RpcServer::Stats() const {
+    Counts counts;
+    counts.refused = refused_;
+    counts.displaced = displaced_;
+    counts.timedOut = timedOut_;
+    return counts;
+}
+
+std::size_t RpcServer::OpenConnections(const std::string& host) const {
+    std::lock_guard<std::mutex> lock(workersMutex_);
+    return static_cast<std::size_t>(
+        std::count_if(workers_.begin(), workers_.end(), [&](const std::unique_ptr<Worker>& w) {
+            return !w->done && !w->displaced && (host.empty() || w->host == host);
+        }));
+}
+
+bool RpcServer::Allowed(const std::string& host) const {
+    std::lock_guard<std::mutex> lock(allowMutex_);
+    return allowAll_ || std::find(allowed_.begin(), allowed_.end(), host) != allowed_.end();
+}
+
+void RpcServer::Note(const std::string& kind, const std::string& line, const std::string& counted) {
+    if (log_) log_->Event(kind, line, counted);
+}
+
 void RpcServer::ReapFinished(bool all) {
     std::list<std::unique_ptr<Worker>> finished;
     {
@@ -90,27 +152,87 @@ void RpcServer::AcceptLoop() {
         if (count < 0 && errno != EINTR) return;
         if (fds[1].revents & POLLIN) return;
         ReapFinished(false);
+        if (log_) log_->Tick();
         if (count <= 0 || !(fds[0].revents & POLLIN)) continue;
-
-        sockaddr_in peer{};
-        socklen_t length = sizeof peer;
-        Socket socket(::accept4(listener_.Fd(), reinterpret_cast<sockaddr*>(&peer), &length,
-                                SOCK_NONBLOCK | SOCK_CLOEXEC));
-        if (!socket.Valid()) continue;
-        std::lock_guard<std::mutex> lock(workersMutex_);
-        if (workers_.size() >= static_cast<std::size_t>(kMaxConnections)) continue;  // closed
-        auto worker = std::make_unique<Worker>();
-        Worker* self = worker.get();
-        const std::string peerText = AddressText(peer.sin_addr);
-        worker->thread = std::thread([this, self, peerText, s = std::move(socket)]() mutable {
-            Serve(std::move(s), peerText);
-            self->done = true;
-        });
-        workers_.push_back(std::move(worker));
+        // What is waiting is taken a bounded number at a time, so that finished connections
+        // are reaped and a Stop is seen between rounds.
+        int accepted = 0;
+        while (accepted < kAcceptsPerRound && AcceptOne()) ++accepted;
+        if (accepted == 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            // Out of descriptors or memory: the queue stays readable, so wait before trying
+            // again instead of spinning.
+            pollfd wake{wakeRead_.Fd(), POLLIN, 0};
+            if (::poll(&wake, 1, 100) > 0) return;
+        }
     }
 }
 
-void RpcServer::Serve(Socket socket, std::string peer) {
+bool RpcServer::AcceptOne() {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    Socket socket(::accept4(listener_.Fd(), reinterpret_cast<sockaddr*>(&peer), &length,
+                            SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!socket.Valid()) return false;
+    const std::string host = AddressText(peer.sin_addr);
+    if (!Allowed(host)) {
+        ++refused_;
+        Reset(socket);
+        Note("refused " + host, "refused a connection from " + host + " (not allowed)",
+             "connections refused from " + host + " (not allowed)");
+        return true;
+    }
+
+    std::string displacedHost;
+    {
+        std::lock_guard<std::mutex> lock(workersMutex_);
+        std::vector<Worker*> open;
+        std::vector<std::string> hosts;
+        for (const auto& worker : workers_) {
+            if (worker->done || worker->displaced) continue;
+            open.push_back(worker.get());
+            hosts.push_back(worker->host);
+        }
+        SlotDecision decision = DecideSlot(hosts, host, limits_.slots);
+        // Connections told to go may still be finishing a call; they count against a hard
+        // ceiling so that threads cannot pile up faster than they end.
+        if (workers_.size() >= 2 * limits_.slots.total) decision.admit = false;
+        if (decision.admit && decision.evict >= 0) {
+            Worker* victim = open[static_cast<std::size_t>(decision.evict)];
+            victim->displaced = true;
+            // Wakes its thread, which sees the connection closed and ends.
+            ::shutdown(victim->socket.Fd(), SHUT_RDWR);
+            displacedHost = victim->host;
+        }
+        if (decision.admit) {
+            auto worker = std::make_unique<Worker>();
+            worker->socket = std::move(socket);
+            worker->host = host;
+            Worker* self = worker.get();
+            worker->thread = std::thread([this, self] {
+                Serve(self->socket.Fd(), self->host);
+                // The peer learns at once that we are done; the descriptor itself is closed
+                // when the worker is reaped, so that it cannot be reused under a displacement.
+                ::shutdown(self->socket.Fd(), SHUT_RDWR);
+                self->done = true;
+            });
+            workers_.push_back(std::move(worker));
+        }
+    }
+    if (socket.Valid()) {
+        ++displaced_;
+        Reset(socket);
+        Note("no room " + host, "refused a connection from " + host + ": no room",
+             "connections refused from " + host + " for want of room");
+    } else if (!displacedHost.empty()) {
+        ++displaced_;
+        Note("displaced " + displacedHost,
+             "closed a connection from " + displacedHost + " to make room for one from " + host,
+             "connections from " + displacedHost + " closed to make room");
+    }
+    return true;
+}
+
+void RpcServer::Serve(int fd, const std::string& peer) {
     ServerConnection connection(iface_, std::to_string(port_.load()),
                                 [this, &peer](std::uint16_t opnum, const Bytes& stub) {
                                     return handler_(peer, opnum, stub);
@@ -118,15 +240,40 @@ void RpcServer::Serve(Socket socket, std::string peer) {
     PduFramer framer;
     Bytes pdu;
     std::string reason;
+    auto deadline = Clock::now() + std::chrono::milliseconds(limits_.bindTimeoutMs);
     for (;;) {
-        const auto idle = Clock::now() + std::chrono::milliseconds(idleTimeoutMs_);
-        if (!ReceivePdu(socket.Fd(), framer, pdu, idle, reason, wakeRead_.Fd())) return;
+        if (!ReceivePdu(fd, framer, pdu, deadline, reason, wakeRead_.Fd())) {
+            // A client binds and calls as soon as it is connected: a connection that has done
+            // neither in time is holding a slot, and is told so in the log (as a count).
+            if (reason == "timed out" && connection.Calls() == 0) {
+                ++timedOut_;
+                if (connection.Bound())
+                    Note("no call " + peer,
+                         "closed a connection from " + peer + ": no call within " +
+                             Seconds(limits_.callTimeoutMs) + " of its bind",
+                         "connections from " + peer + " closed without a call");
+                else
+                    Note("no bind " + peer,
+                         "closed a connection from " + peer + ": no bind within " +
+                             Seconds(limits_.bindTimeoutMs),
+                         "connections from " + peer + " closed without a bind");
+            }
+            return;
+        }
+        const bool wasBound = connection.Bound();
+        const std::uint64_t calls = connection.Calls();
         Bytes replies;
         const bool keep = connection.Handle(pdu.data(), pdu.size(), replies);
         if (!replies.empty() &&
-            !SendAll(socket.Fd(), replies, Clock::now() + std::chrono::seconds(5), reason))
+            !SendAll(fd, replies, Clock::now() + std::chrono::seconds(5), reason))
             return;
         if (!keep) return;
+        // Only calls keep the connection: co_cancel, orphaned, alter_context and further binds
+        // leave its deadline where it was.
+        if (connection.Calls() != calls)
+            deadline = Clock::now() + std::chrono::milliseconds(limits_.idleTimeoutMs);
+        else if (!wasBound && connection.Bound())
+            deadline = Clock::now() + std::chrono::milliseconds(limits_.callTimeoutMs);
     }
 }
 

@@ -29,9 +29,8 @@ bool ServerConnection::Handle(const std::uint8_t* pdu, std::size_t size, Bytes& 
     const HeaderCheck check = ReadHeader(pdu, size, header);
     if (check != HeaderCheck::kOk) {
         // A bind of another protocol version is told which one we speak.
-        if (check == HeaderCheck::kBadVersion && size >= kHeaderSize &&
-            pdu[2] == static_cast<std::uint8_t>(PacketType::kBind))
-            Append(out, BuildBindNak(0, reject::kProtocolVersionNotSupported));
+        if (check == HeaderCheck::kBadVersion && header.type == PacketType::kBind)
+            Append(out, BuildBindNak(header.callId, reject::kProtocolVersionNotSupported));
         return false;
     }
     if (header.fragLength != size) return false;
@@ -96,12 +95,23 @@ bool ServerConnection::HandleBind(const Header& header, const std::uint8_t* pdu,
     ack.assocGroup = assocGroup_;
     if (isBind) ack.secondaryAddress = secondaryAddress_;
     for (const PresentationContext& context : body.contexts) {
-        const ContextResult verdict = Judge(context);
-        if (verdict.result == result::kAcceptance) accepted_.insert(context.id);
+        ContextResult verdict = Judge(context);
+        if (verdict.result == result::kAcceptance) {
+            // A context already held may be proposed again; a new one only while there is room,
+            // so that alter_context after alter_context cannot make us hold ever more.
+            if (accepted_.count(context.id) == 0 && accepted_.size() >= kMaxContexts) {
+                verdict = ContextResult{};
+                verdict.result = result::kProviderRejection;
+                verdict.reason = result::kLocalLimitExceeded;
+            } else {
+                accepted_.insert(context.id);
+            }
+        }
         ack.results.push_back(verdict);
     }
     Append(out, BuildBindAck(header.callId, ack,
                              isBind ? PacketType::kBindAck : PacketType::kAlterContextResponse));
+    bound_ = true;
     return true;
 }
 
@@ -141,6 +151,7 @@ bool ServerConnection::HandleRequest(const Header& header, const std::uint8_t* p
     if (!(header.flags & flag::kLast)) return true;
 
     inCall_ = false;
+    ++calls_;
     Bytes stub = std::move(stub_);
     stub_.clear();
     if (accepted_.count(contextId_) == 0) {

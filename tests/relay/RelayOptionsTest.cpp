@@ -42,6 +42,9 @@ TEST(RelayOptions, AllowListsInOneArgumentOrRepeated) {
         {{"--allow", "10.0.0.7 10.0.0.8"}, {"10.0.0.7", "10.0.0.8"}},
         {{"--allow", " 10.0.0.7 ,\t10.0.0.8, "}, {"10.0.0.7", "10.0.0.8"}},
         {{"--allow", "10.0.0.7,,10.0.0.8"}, {"10.0.0.7", "10.0.0.8"}},
+        // Next to the refused ranges: the last unicast address before multicast, and one that
+        // may be a subnet's broadcast address or a host's (only the network knows).
+        {{"--allow", "223.255.255.255 10.0.0.255"}, {"223.255.255.255", "10.0.0.255"}},
         // The default goes once the first list is given; later lists add to it.
         {{"--allow", "10.0.0.7", "--allow", "10.0.0.8 10.0.0.9"},
          {"10.0.0.7", "10.0.0.8", "10.0.0.9"}},
@@ -68,6 +71,16 @@ TEST(RelayOptions, RefusesEmptyOrBadListsAndValues) {
         {{"--device", "/dev/ttyUSB0", "--allow", "10.0.0.7;10.0.0.8"},
          "--allow: not an IPv4 address: 10.0.0.7;10.0.0.8"},
         {{"--device", "/dev/ttyUSB0", "--allow"}, "--allow needs a value"},
+        // No panel has these: anyone could attach, and we would call back ourselves, a whole
+        // network or nobody.
+        {{"--device", "/dev/ttyUSB0", "--allow", "0.0.0.0"},
+         "--allow: 0.0.0.0 cannot be a panel's address: it is the unspecified address"},
+        {{"--device", "/dev/ttyUSB0", "--allow", "10.0.0.7 255.255.255.255"},
+         "--allow: 255.255.255.255 cannot be a panel's address: it is the broadcast address"},
+        {{"--device", "/dev/ttyUSB0", "--allow", "10.0.0.7", "--allow", "224.0.0.1"},
+         "--allow: 224.0.0.1 cannot be a panel's address: it is a multicast address"},
+        {{"--device", "/dev/ttyUSB0", "--allow", "239.255.255.250"},
+         "--allow: 239.255.255.250 cannot be a panel's address: it is a multicast address"},
         {{"--device", ""}, "--device is required (see --help)"},
         {{"--device", "/dev/ttyUSB0", "--port", "0"}, "--port: not a port number: 0"},
         {{"--device", "/dev/ttyUSB0", "--callback-port", "65536"},

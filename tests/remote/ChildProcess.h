@@ -110,6 +110,7 @@ public:
         return -1;
     }
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

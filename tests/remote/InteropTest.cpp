@@ -1,7 +1,8 @@
 // Interoperability with an implementation of DCE/RPC that is not ours: impacket (Debian's
 // python3-impacket) serves the relay interface our remote link calls, calls our callback
-// server, and drives korva-relay to the simulated head; tshark's DCERPC dissector reads a
-// capture of that traffic without finding a malformed packet.
+// server, and drives korva-relay to the simulated head, reading its bind_nak and its refusal
+// of contexts beyond the cap; tshark's DCERPC dissector reads a capture of that traffic
+// without finding a malformed packet.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -101,18 +102,26 @@ LinkRun RunLinkAgainstImpacket() {
 }
 
 // impacket attaches to korva-relay, which talks to the simulated head and calls impacket back.
-void RunImpacketAgainstRelay(const std::string& dir) {
+// The relay's port goes to `relayPort`.
+void RunImpacketAgainstRelay(const std::string& dir, std::uint16_t& relayPort) {
     testing::SimulatedHead head(dir);
     ASSERT_TRUE(head.Started());
     ChildProcess driver({kPython, kScript, "drive-relay", KORVA_RELAY_PATH, head.Link()});
     const std::vector<std::string> lines = driver.RestOfOutput();
     ASSERT_GE(lines.size(), 6u);
-    EXPECT_EQ(lines[0].rfind("relay korva-relay: serving on 0.0.0.0:", 0), 0u) << lines[0];
+    const std::string serving = "relay korva-relay: serving on 0.0.0.0:";
+    ASSERT_EQ(lines[0].rfind(serving, 0), 0u) << lines[0];
+    relayPort = static_cast<std::uint16_t>(std::stoi(lines[0].substr(serving.size())));
     EXPECT_EQ(lines[1], "send before attach fault 0x00000005");
     EXPECT_EQ(lines[2], "attach elsewhere fault 0x00000005");
     EXPECT_EQ(lines[3], "attach ok");
     EXPECT_EQ(lines[4], "send ok");
-    EXPECT_EQ(lines.back(), "detach ok");
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[lines.size() - 3], "detach ok");
+    // Read by impacket: the bind_nak of another protocol version (reason 4, protocol version
+    // not supported; we speak 5.0), and a bind of more contexts than an association holds.
+    EXPECT_EQ(lines[lines.size() - 2], "bind 5.2 bind_nak call 7 reason 4 versions 5.0");
+    EXPECT_EQ(lines.back(), "bind of 8 contexts bind_ack 0/0 0/0 0/0 0/0 2/3 2/3 2/3 2/3");
     std::vector<std::string> texts;
     for (const std::string& l : lines)
         if (l.rfind("callback ", 0) == 0) texts.push_back(Unhex(l.substr(9)));
@@ -139,7 +148,8 @@ TEST_F(Impacket, ServesTheRelayOurLinkCallsAndCallsOurCallbackServer) {
 
 TEST_F(Impacket, DrivesKorvaRelayToTheSimulatedHead) {
     TempDir dir;
-    RunImpacketAgainstRelay(dir.Path());
+    std::uint16_t relayPort = 0;
+    RunImpacketAgainstRelay(dir.Path(), relayPort);
 }
 
 TEST_F(Impacket, TsharkDecodesTheTrafficWithoutMalformedPackets) {
@@ -147,6 +157,7 @@ TEST_F(Impacket, TsharkDecodesTheTrafficWithoutMalformedPackets) {
     TempDir dir;
     const std::string capture = dir.Path() + "/remote.pcapng";
     LinkRun run;
+    std::uint16_t relayPort = 0;
     {
         ChildProcess tshark({"/usr/bin/env", "tshark", "-i", "lo", "-f", "tcp", "-w", capture},
                             ChildProcess::Errors::kWithOutput);
@@ -156,6 +167,7 @@ TEST_F(Impacket, TsharkDecodesTheTrafficWithoutMalformedPackets) {
             capturing = line.find("Capturing on") != std::string::npos;
         ASSERT_TRUE(capturing) << "tshark did not start capturing: " << line;
         run = RunLinkAgainstImpacket();
+        RunImpacketAgainstRelay(dir.Path(), relayPort);
         // The capture reaches the file in batches; give the last batch time to be written.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         EXPECT_EQ(tshark.Stop(SIGTERM), 0) << "tshark wrote its capture and ended";
@@ -163,13 +175,28 @@ TEST_F(Impacket, TsharkDecodesTheTrafficWithoutMalformedPackets) {
     ASSERT_NE(run.relayPort, 0);
     const std::string ports = "tcp.port==" + std::to_string(run.relayPort) +
                               " || tcp.port==" + std::to_string(run.callbackPort);
-    auto read = [&](const std::string& filter, const std::string& fields) {
-        ChildProcess reader({"/usr/bin/env", "tshark", "-r", capture, "-d",
-                             "tcp.port==" + std::to_string(run.relayPort) + ",dcerpc", "-d",
-                             "tcp.port==" + std::to_string(run.callbackPort) + ",dcerpc", "-Y",
-                             "(" + ports + ") && " + filter, "-T", "fields", "-E", "separator=/",
-                             "-e", fields.empty() ? "frame.number" : fields});
+    auto readOn = [&](const std::vector<std::uint16_t>& on, const std::string& filter,
+                      const std::string& fields) {
+        std::vector<std::string> args{"/usr/bin/env", "tshark", "-r", capture};
+        std::string portFilter;
+        for (const std::uint16_t port : on) {
+            args.insert(args.end(), {"-d", "tcp.port==" + std::to_string(port) + ",dcerpc"});
+            portFilter +=
+                (portFilter.empty() ? "" : " || ") + ("tcp.port==" + std::to_string(port));
+        }
+        args.insert(args.end(), {"-Y", "(" + portFilter + ") && " + filter, "-T", "fields", "-E",
+                                 "separator=;"});
+        // Several fields, named separated by commas, come out separated by ";".
+        std::string rest = fields.empty() ? "frame.number" : fields;
+        for (std::size_t comma; (comma = rest.find(',')) != std::string::npos;
+             rest.erase(0, comma + 1))
+            args.insert(args.end(), {"-e", rest.substr(0, comma)});
+        args.insert(args.end(), {"-e", rest});
+        ChildProcess reader(args);
         return reader.RestOfOutput();
+    };
+    auto read = [&](const std::string& filter, const std::string& fields) {
+        return readOn({run.relayPort, run.callbackPort}, filter, fields);
     };
     EXPECT_EQ(read("_ws.malformed", ""), std::vector<std::string>{});
     EXPECT_EQ(read("_ws.expert.severity >= 6291456", ""), std::vector<std::string>{})
@@ -186,6 +213,25 @@ TEST_F(Impacket, TsharkDecodesTheTrafficWithoutMalformedPackets) {
     EXPECT_EQ(read("dcerpc.cn_ack_result != 0", ""), std::vector<std::string>{});
     EXPECT_EQ(read("dcerpc.pkt_type == 0", "dcerpc.opnum"),
               (std::vector<std::string>{"0", "2", "0", "0", "1"}));
+
+    // korva-relay's own packets, its bind_nak and its refusal of contexts beyond the cap
+    // among them, decode as cleanly.
+    ASSERT_NE(relayPort, 0);
+    auto relayRead = [&](const std::string& filter, const std::string& fields) {
+        return readOn({relayPort}, filter, fields);
+    };
+    EXPECT_EQ(relayRead("_ws.malformed", ""), std::vector<std::string>{});
+    EXPECT_EQ(relayRead("_ws.expert.severity >= 6291456", "dcerpc.pkt_type"),
+              std::vector<std::string>{"13"})
+        << "the only warning is the one every bind_nak gets: bind not acknowledged";
+    EXPECT_EQ(relayRead("dcerpc.pkt_type == 13",
+                        "dcerpc.cn_reject_reason,dcerpc.cn_num_protocols,"
+                        "dcerpc.cn_protocol_ver_major,dcerpc.cn_protocol_ver_minor"),
+              std::vector<std::string>{"4;1;5;0"});
+    const std::vector<std::string> limited =
+        relayRead("dcerpc.cn_ack_reason == 3", "dcerpc.cn_ack_result");
+    ASSERT_EQ(limited.size(), 1u) << "one bind_ack refusing contexts";
+    EXPECT_EQ(limited[0], "0,0,0,0,2,2,2,2") << "provider rejection of the four beyond the cap";
 }
 
 }  // namespace

@@ -183,13 +183,18 @@ TEST_F(RemoteEndToEnd, CallbackFromAnotherHostIsRefusedAndNothingReachesTheLink)
     ASSERT_TRUE(Becomes([&] { return Window().LaserStatusLine()->Text(); },
                         QStringLiteral("Laserstatus: OFF"), 10000));
 
-    // A report that the head runs, from 127.0.0.2: refused before it could reach the link.
+    // A report that the head runs, from 127.0.0.2: refused as it connects, before it could
+    // reach the link.
     rpc::CallTarget stranger{"127.0.0.1", 1005, "127.0.0.2", 2000, 2000};
     const rpc::CallOutcome outcome =
         rpc::CallProcedure(stranger, rpc::kCallbackInterface, rpc::op::kCallbackText,
                            rpc::EncodeCallbackText("?STAT MDRN KYON ILON PW300 ACK\r"));
-    EXPECT_EQ(outcome.error, "call 127.0.0.1:1005: fault 0x00000005 access denied");
-    EXPECT_TRUE(Eventually([&] { return tee_.Has("Remote: callback from 127.0.0.2 refused"); }));
+    EXPECT_TRUE(testing::EndsWith(outcome.error, "127.0.0.1:1005: Connection reset by peer"))
+        << outcome.error;
+    EXPECT_TRUE(Eventually([&] {
+        return tee_.Has(
+            "Remote: callback server: refused a connection from 127.0.0.2 (not allowed)");
+    }));
     // The head's own reports go on arriving and keep saying OFF.
     const int polls = Head().CountSent("?STAT");
     ASSERT_TRUE(Eventually([&] { return Head().CountSent("?STAT") >= polls + 2; }, 10000));
@@ -255,15 +260,17 @@ TEST_F(RemoteEndToEnd, RelayServesOnlyTheHostsItAllows) {
     args.address = {127, 0, 0, 2};
     args.number = 1000;
     args.name = "Zorb";
-    for (const char* from : {"127.0.0.2", "127.0.0.1"}) {
-        // From a host not allowed; then from an allowed one asking to be called back at one
-        // that is not: both refused, so the relay reaches no third host.
+    // From a host not allowed: turned away as it connects. Then from an allowed one asking to
+    // be called back at one that is not: refused, so the relay reaches no third host.
+    for (const auto& [from, refusal] :
+         {std::pair{"127.0.0.2", "127.0.0.1:1004: Connection reset by peer"},
+          std::pair{"127.0.0.1", "call 127.0.0.1:1004: fault 0x00000005 access denied"}}) {
         rpc::CallTarget target{"127.0.0.1", 1004, from, 2000, 2000};
-        EXPECT_EQ(rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelayAttach,
-                                     rpc::EncodeRelayAttach(args))
-                      .error,
-                  "call 127.0.0.1:1004: fault 0x00000005 access denied")
-            << from;
+        const std::string error =
+            rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelayAttach,
+                               rpc::EncodeRelayAttach(args))
+                .error;
+        EXPECT_TRUE(testing::EndsWith(error, refusal)) << from << ": " << error;
     }
     args.text = "?STAT\r";
     rpc::CallTarget allowed{"127.0.0.1", 1004, {}, 2000, 2000};

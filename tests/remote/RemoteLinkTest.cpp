@@ -129,9 +129,9 @@ TEST(RemoteLink, RepliesArriveWholeInOrderAndOnlyFromTheRelayHost) {
     link.Open("Remote");
     ASSERT_TRUE(WaitUntil([&] { return link.CallbackServing(); }));
 
+    // Another host is turned away as it connects, before it can send anything.
     const rpc::CallOutcome stranger = CallBack(link, "STAT 4\r", "127.0.0.2");
-    EXPECT_NE(stranger.error.find("fault 0x00000005 access denied"), std::string::npos)
-        << stranger.error;
+    EXPECT_TRUE(testing::EndsWith(stranger.error, ": Connection reset by peer")) << stranger.error;
     EXPECT_EQ(ReadAll(link), "");
     EXPECT_EQ(notified, 0);
 
@@ -149,7 +149,8 @@ TEST(RemoteLink, RepliesArriveWholeInOrderAndOnlyFromTheRelayHost) {
     EXPECT_TRUE(both == std::string(300, 'A') + std::string(300, 'B') ||
                 both == std::string(300, 'B') + std::string(300, 'A'));
 
-    EXPECT_EQ(log.lines, std::vector<std::string>{"Remote: callback from 127.0.0.2 refused"});
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Remote: callback server: refused a connection "
+                                                  "from 127.0.0.2 (not allowed)"});
     link.Close();
     EXPECT_EQ(link.Read(nullptr, 0), -1);
 }

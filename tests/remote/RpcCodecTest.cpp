@@ -228,6 +228,8 @@ TEST_F(ServerAssociation, MalformedPacketsAreAnsweredAndAGoodCallStillWorks) {
     shorter[8] = 0x40;
     Bytes oldVersion = goodBind;
     oldVersion[0] = 4;
+    Bytes newerMinor = goodBind;
+    newerMinor[1] = 2;
     Bytes cutContext(goodBind.begin(), goodBind.end() - 10);
     Bytes bigEndian = goodBind;
     bigEndian[4] = 0x00;
@@ -241,6 +243,7 @@ TEST_F(ServerAssociation, MalformedPacketsAreAnsweredAndAGoodCallStillWorks) {
         {"frag_length larger than received", false, longer, -1, 0, 0, false},
         {"frag_length smaller than received", false, shorter, -1, 0, 0, false},
         {"bind of version 4", false, oldVersion, 13, 0, 4, false},
+        {"bind of version 5.2", false, newerMinor, 13, 0, 4, false},
         {"bind cut inside its context", false, WithLength(cutContext), 13, 0, 0, false},
         {"bind without contexts", false, BindOf({}), 13, 0, 0, false},
         {"big-endian data representation", false, bigEndian, -1, 0, 0, false},
@@ -281,6 +284,9 @@ TEST_F(ServerAssociation, MalformedPacketsAreAnsweredAndAGoodCallStillWorks) {
                 std::uint16_t reason = 99;
                 ASSERT_TRUE(rpc::ParseBindNak(got.out.data(), got.out.size(), reason));
                 EXPECT_EQ(reason, c.nakReason);
+                EXPECT_EQ(Bytes(got.out.begin() + 12, got.out.begin() + 16),
+                          Bytes(c.pdu.begin() + 12, c.pdu.begin() + 16))
+                    << "the bind's call id";
             }
         }
         // The association goes on if it was kept; a closed one is followed by a fresh one.
@@ -320,6 +326,53 @@ TEST_F(ServerAssociation, BindResultsPerProposedContext) {
     std::uint32_t status = 0;
     ASSERT_TRUE(rpc::ParseFault(call.out.data(), call.out.size(), status));
     EXPECT_EQ(status, rpc::status::kUnknownInterface);
+}
+
+Bytes ContextsOf(rpc::PacketType type, std::uint16_t firstId, std::uint8_t count) {
+    return testing::ContextsOf(type, rpc::kCallbackInterface, firstId, count);
+}
+
+TEST_F(ServerAssociation, ContextsBeyondTheCapAreRejectedAndNotHeld) {
+    rpc::ServerConnection connection = MakeConnection();
+    // A bind of three, then alter_context after alter_context proposing ever new ids.
+    ASSERT_TRUE(Feed(connection, ContextsOf(rpc::PacketType::kBind, 0, 3)).keep);
+    std::size_t accepted = 3;
+    std::size_t rejected = 0;
+    for (std::uint16_t first = 3; first < 3 + 20 * 255; first += 255) {
+        const Exchange got =
+            Feed(connection, ContextsOf(rpc::PacketType::kAlterContext, first, 255));
+        ASSERT_TRUE(got.keep);
+        ASSERT_EQ(got.out[2], 15) << "alter_context_resp";
+        rpc::BindAckBody ack;
+        ASSERT_TRUE(rpc::ParseBindAck(got.out.data(), got.out.size(), ack));
+        ASSERT_EQ(ack.results.size(), 255u);
+        for (const rpc::ContextResult& r : ack.results) {
+            if (r.result == rpc::result::kAcceptance) {
+                ++accepted;
+                continue;
+            }
+            EXPECT_EQ(r.result, rpc::result::kProviderRejection);
+            EXPECT_EQ(r.reason, rpc::result::kLocalLimitExceeded);
+            EXPECT_EQ(r.transfer, rpc::SyntaxId{});
+            ++rejected;
+        }
+    }
+    EXPECT_EQ(accepted, rpc::ServerConnection::kMaxContexts);
+    EXPECT_EQ(rejected, 20u * 255 - 1);
+    EXPECT_EQ(connection.ContextsHeld(), rpc::ServerConnection::kMaxContexts);
+
+    // A held context proposed again is still accepted; calls go on held contexts only.
+    rpc::BindAckBody again;
+    const Exchange re = Feed(connection, ContextsOf(rpc::PacketType::kAlterContext, 2, 1));
+    ASSERT_TRUE(rpc::ParseBindAck(re.out.data(), re.out.size(), again));
+    EXPECT_EQ(again.results.at(0).result, rpc::result::kAcceptance);
+    for (const auto& [contextId, answered] : {std::pair{3, true}, std::pair{4, false}}) {
+        Bytes call = rpc::BuildRequest(20, static_cast<std::uint16_t>(contextId), 0,
+                                       rpc::EncodeCallbackText("x"))[0];
+        const Exchange got = Feed(connection, call);
+        EXPECT_EQ(got.out[2], answered ? 2 : 3) << "context " << contextId;
+    }
+    EXPECT_EQ(connection.Calls(), 2u);
 }
 
 TEST_F(ServerAssociation, UnknownInterfaceAndNdr64OnlyBindsAreRejected) {
@@ -387,6 +440,14 @@ TEST(RpcFramer, CutsAStreamAtFragmentLengths) {
     ASSERT_EQ(framer.Pop(pdu), rpc::PduFramer::Next::kPdu);
     EXPECT_EQ(pdu, b);
     EXPECT_EQ(framer.Pop(pdu), rpc::PduFramer::Next::kNeedMore);
+
+    // A packet of another version is still cut at its length, so that a bind of it can be
+    // answered; a stream whose header is not ours at all cannot be read on.
+    Bytes otherVersion = rpc::BuildBind(3, rpc::kRelayInterface);
+    otherVersion[0] = 6;
+    framer.Feed(otherVersion.data(), otherVersion.size());
+    ASSERT_EQ(framer.Pop(pdu), rpc::PduFramer::Next::kPdu);
+    EXPECT_EQ(pdu, otherVersion);
 
     const Bytes garbage =
         Hex("47 45 54 20 2f 20 48 54 54 50 2f 31 2e 31 0d 0a");  // "GET / HTTP/1.1"

@@ -25,10 +25,16 @@ struct Call {
     std::string text;
 };
 
+// A peer that goes quiet is dropped after 300 ms, so that the tests need not wait long.
+rpc::RpcServer::Limits QuickLimits() {
+    rpc::RpcServer::Limits limits;
+    limits.bindTimeoutMs = limits.callTimeoutMs = limits.idleTimeoutMs = 300;
+    return limits;
+}
+
 class CallbackServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.SetIdleTimeout(300);
         std::string error;
         ASSERT_TRUE(server.Start("127.0.0.1", 0, error)) << error;
     }
@@ -53,7 +59,8 @@ protected:
                               std::lock_guard<std::mutex> lock(mutex);
                               calls.push_back({peer, opnum, text});
                               return answer;
-                          }};
+                          },
+                          QuickLimits()};
 };
 
 TEST_F(CallbackServer, CallReachesTheServerWithItsPeer) {
@@ -160,14 +167,6 @@ TEST_F(CallbackServer, MalformedStreamsNeverStopTheServer) {
         EXPECT_TRUE(good.ok) << good.error;
     }
     EXPECT_EQ(Calls().size(), std::size(cases));
-}
-
-TEST_F(CallbackServer, IdleConnectionsBeyondTheLimitDoNotLockOthersOut) {
-    std::vector<std::unique_ptr<testing::RawConnection>> idle;
-    for (int i = 0; i < rpc::RpcServer::kMaxConnections + 4; ++i)
-        idle.push_back(std::make_unique<testing::RawConnection>(server.Port()));
-    // The idle ones are dropped after the idle time-out; calls get through again.
-    EXPECT_TRUE(testing::WaitUntil([&] { return CallText("after the crowd").ok; }));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "remote/RpcBytes.h"
@@ -25,6 +26,11 @@ bool WaitUntil(Condition condition, int timeoutMs = 5000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+inline bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 inline sockaddr_in Loopback(std::uint16_t port, const char* address = "127.0.0.1") {

@@ -12,7 +12,8 @@ impacket's own transport, bind and NDR code (Debian's python3-impacket).
   impacket_peer.py drive-relay RELAY DEVICE
       Starts the relay program RELAY on DEVICE with ephemeral ports, serves the callback
       interface for it, tries a send before attaching, attaches, sends "?STAT\\r", waits for
-      the head's lines and detaches. Prints what happened, one line per step.
+      the head's lines and detaches. Then binds, each time on a new connection, with protocol
+      version 5.2 and with eight contexts. Prints what happened, one line per step.
 """
 
 import socket
@@ -152,6 +153,45 @@ def relay_request(cls, address, text, name=b"Zorb"):
     return request
 
 
+def raw_bind(port, version, contexts):
+    """A bind built with impacket's own packet structures and sent as it stands: the header's
+    version as given, `contexts` proposals of the relay interface with NDR 2.0. What came back,
+    as impacket reads it."""
+    bind = rpcrt.MSRPCBind()
+    for i in range(contexts):
+        item = rpcrt.CtxItem()
+        item["ContextID"] = i
+        item["TransItems"] = 1
+        item["AbstractSyntax"] = uuidtup_to_bin(RELAY)
+        item["TransferSyntax"] = rpcrt.DCERPC.NDRSyntax
+        bind.addCtxItem(item)
+    packet = rpcrt.MSRPCHeader()
+    packet["type"] = rpcrt.MSRPC_BIND
+    packet["call_id"] = 7
+    packet["ver_major"], packet["ver_minor"] = version
+    packet["pduData"] = bind.getData()
+    reply = b""
+    with socket.create_connection(("127.0.0.1", port), timeout=5) as s:
+        s.sendall(packet.get_packet())
+        while len(reply) < 10 or len(reply) < struct.unpack_from("<H", reply, 8)[0]:
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            reply += chunk
+    header = rpcrt.MSRPCHeader(reply)
+    if header["type"] == rpcrt.MSRPC_BINDNAK:
+        nak = rpcrt.MSRPCBindNak(header["pduData"])
+        listed = nak["SupportedVersions"]
+        versions = ["%d.%d" % (listed[1 + 2 * i], listed[2 + 2 * i]) for i in range(listed[0])]
+        return "bind_nak call %d reason %d versions %s" % (header["call_id"],
+                                                         nak["RejectedReason"], " ".join(versions))
+    if header["type"] == rpcrt.MSRPC_BINDACK:
+        ack = rpcrt.MSRPCBindAck(reply)
+        return "bind_ack " + " ".join("%d/%d" % (c["Result"], c["Reason"])
+                                      for c in ack.getCtxItems())
+    return "type %d" % header["type"]
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -191,6 +231,8 @@ def drive_relay(relay, device):
                 say("callback", text.hex())
         say("detach", call(dce, relay_request(RelayDetach, me, b"")))
         dce.disconnect()
+        say("bind 5.2", raw_bind(relay_port, (5, 2), 1))
+        say("bind of 8 contexts", raw_bind(relay_port, (5, 0), 8))
     finally:
         process.terminate()
         process.wait(timeout=10)

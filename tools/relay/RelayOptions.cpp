@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "remote/RemoteAddress.h"
+
 namespace korva::relay {
 
 namespace {
@@ -38,7 +40,8 @@ carriage return, is handed to the attached panel by calling it back, in order.
   --allow A[,B...]       IPv4 addresses of panels allowed to use the relay; they are also the
                          only addresses called back (default 127.0.0.1). Separate several
                          with commas or blanks ("A,B" or "A B" as one argument); may be
-                         repeated.
+                         repeated. The unspecified (0.0.0.0), broadcast and multicast
+                         addresses are refused.
   --listen ADDRESS       address to serve on (default 0.0.0.0, all)
   --port N               TCP port of the relay interface (default 1004)
   --callback-port N      TCP port panels are called back on (default 1005)
@@ -46,11 +49,17 @@ carriage return, is handed to the attached panel by calling it back, in order.
   --help                 this text
 
 A panel attaches (RelayAttach) with the address it wants to be called back on; that address
-must be one of --allow. Sends (RelaySend) are taken only from the host that attached. A new
-attach replaces the previous panel. Ports below 1024 need root or CAP_NET_BIND_SERVICE:
+must be one of --allow. Sends (RelaySend) are taken only from the host that attached, texts of
+at most 1024 characters. A new attach replaces the previous panel.
+
+A host not in --allow is disconnected as it connects. A host holds at most 4 connections and
+all hosts together 16 (a host holding fewer takes the oldest of the host holding most); a
+connection must bind and call within 3 s, and only calls keep it open for 10 s more. Refusals
+are logged as counts, a few lines a second at most. Ports below 1024 need root or CAP_NET_BIND_SERVICE:
   sudo setcap cap_net_bind_service=+ep korva-relay
 The firewall must let TCP 1004 in from the panel and TCP 1005 out to it.
-Ends on SIGINT or SIGTERM.
+Ends on SIGINT or SIGTERM. Exit status 2: the options were refused (starting again will not
+help); 1: the port or the listening address could not be had.
 )";
 }
 
@@ -100,6 +109,13 @@ bool ParseRelayOptions(int argc, const char* const* argv, RelayOptions& options,
                 const std::string item = text.substr(start, end - start);
                 if (!IsIpv4(item)) {
                     error = "--allow: not an IPv4 address: " + item;
+                    return false;
+                }
+                // Such an address would let anyone attach and have us call back ourselves or
+                // a whole network.
+                const std::string why = WhyNotAHostAddress(item);
+                if (!why.empty()) {
+                    error = "--allow: " + item + " cannot be a panel's address: it is " + why;
                     return false;
                 }
                 options.allow.push_back(item);

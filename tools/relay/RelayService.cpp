@@ -35,13 +35,19 @@ std::string Dotted(const std::array<std::int32_t, 4>& parts) {
 
 }  // namespace
 
-CRelayService::CRelayService(RelayOptions options, Report report)
+CRelayService::CRelayService(RelayOptions options, Report report, rpc::RpcServer::Limits limits)
     : options_(std::move(options)),
       report_(std::move(report)),
-      server_(rpc::kRelayInterface,
-              [this](const std::string& peer, std::uint16_t opnum, const rpc::Bytes& stub) {
-                  return OnCall(peer, opnum, stub);
-              }) {}
+      log_(std::make_shared<rpc::LogLimiter>(report_)),
+      server_(
+          rpc::kRelayInterface,
+          [this](const std::string& peer, std::uint16_t opnum, const rpc::Bytes& stub) {
+              return OnCall(peer, opnum, stub);
+          },
+          limits) {
+    server_.SetAllowedHosts(options_.allow);
+    server_.SetLog(log_);
+}
 
 CRelayService::~CRelayService() {
     Stop();
@@ -77,8 +83,12 @@ void CRelayService::Stop() {
     changed_.notify_all();
     if (reader_.joinable()) reader_.join();
     if (caller_.joinable()) caller_.join();
-    std::lock_guard<std::mutex> lock(portMutex_);
     port_.Close();
+}
+
+void CRelayService::Note(const std::string& kind, const std::string& line,
+                         const std::string& counted, bool notice) {
+    log_->Event(kind, line, counted, notice);
 }
 
 bool CRelayService::Allowed(const std::string& host) const {
@@ -87,8 +97,10 @@ bool CRelayService::Allowed(const std::string& host) const {
 
 std::uint32_t CRelayService::OnCall(const std::string& peer, std::uint16_t opnum,
                                     const rpc::Bytes& stub) {
+    // The server turns other hosts away as they connect; this holds should that ever change.
     if (!Allowed(peer)) {
-        report_("refused a call from " + peer + " (not in --allow)");
+        Note("refused call " + peer, "refused a call from " + peer + " (not in --allow)",
+             "calls refused from " + peer + " (not in --allow)");
         return rpc::status::kAccessDenied;
     }
     rpc::RelayArguments args;
@@ -97,19 +109,24 @@ std::uint32_t CRelayService::OnCall(const std::string& peer, std::uint16_t opnum
             if (!rpc::DecodeRelayAttach(stub, args)) return rpc::status::kBadStubData;
             const bool octets = std::all_of(args.address.begin(), args.address.end(),
                                             [](std::int32_t p) { return p >= 0 && p <= 255; });
-            const std::string host = octets ? Dotted(args.address) : std::string();
+            const std::string host = Dotted(args.address);
             if (!octets || !Allowed(host)) {
-                report_("refused to call back " + (octets ? host : Dotted(args.address)) + " for " +
-                        peer + " (not in --allow)");
+                Note("refused callback " + peer,
+                     "refused to call back " + host + " for " + peer + " (not in --allow)",
+                     "attaches from " + peer + " refused (callback address not in --allow)");
                 return rpc::status::kAccessDenied;
             }
             std::lock_guard<std::mutex> lock(mutex_);
-            if (attached_ && panel_.peer != peer) report_("panel at " + panel_.peer + " replaced");
+            if (attached_ && panel_.peer != peer)
+                Note("replaced " + panel_.peer, "panel at " + panel_.peer + " replaced",
+                     "times the panel at " + panel_.peer + " was replaced", true);
             attached_ = true;
             panel_ = Panel{peer, args.address, host, args.number, args.name};
             lines_.clear();
-            report_("attached " + peer + " (" + args.name + ", " + std::to_string(args.number) +
-                    "), calling back " + host + ":" + std::to_string(options_.callbackPort));
+            Note("attached " + peer,
+                 "attached " + peer + " (" + args.name + ", " + std::to_string(args.number) +
+                     "), calling back " + host + ":" + std::to_string(options_.callbackPort),
+                 "attaches from " + peer, true);
             return 0;
         }
         case rpc::op::kRelayDetach: {
@@ -118,7 +135,7 @@ std::uint32_t CRelayService::OnCall(const std::string& peer, std::uint16_t opnum
             if (attached_ && panel_.peer == peer && panel_.address == args.address) {
                 attached_ = false;
                 lines_.clear();
-                report_("detached " + peer);
+                Note("detached " + peer, "detached " + peer, "detaches of " + peer, true);
             }
             return 0;
         }
@@ -127,9 +144,17 @@ std::uint32_t CRelayService::OnCall(const std::string& peer, std::uint16_t opnum
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (!attached_ || panel_.peer != peer || panel_.address != args.address) {
-                    report_("refused a send from " + peer + " (not attached)");
+                    Note("not attached " + peer, "refused a send from " + peer + " (not attached)",
+                         "calls refused from " + peer + " (not attached)");
                     return rpc::status::kAccessDenied;
                 }
+            }
+            if (args.text.size() > kMaxSendText) {
+                Note("too long " + peer,
+                     "refused a text of " + std::to_string(args.text.size()) + " characters from " +
+                         peer + " (at most " + std::to_string(kMaxSendText) + ")",
+                     "texts from " + peer + " refused as too long");
+                return rpc::status::kInvalidBound;
             }
             if (options_.verbose) report_("to head: " + Printable(args.text));
             return WriteToHead(args.text) ? 0 : kCallFailed;
@@ -140,12 +165,15 @@ std::uint32_t CRelayService::OnCall(const std::string& peer, std::uint16_t opnum
 }
 
 bool CRelayService::WriteToHead(const std::string& text) {
-    std::lock_guard<std::mutex> lock(portMutex_);
+    // Only writers wait for each other here: the read loop never takes this lock, so the
+    // head's lines are relayed while a text is on its way out.
+    std::lock_guard<std::mutex> lock(writeMutex_);
     std::size_t written = 0;
     while (written < text.size()) {
         const long n = port_.Write(text.data() + written, static_cast<long>(text.size() - written));
         if (n <= 0) {
-            report_("write to " + options_.device + " failed");
+            Note("write failed", "write to " + options_.device + " failed",
+                 "writes to " + options_.device + " failed");
             return false;
         }
         written += static_cast<std::size_t>(n);
@@ -162,13 +190,11 @@ void CRelayService::ReadLoop() {
             if (stopping_) return;
         }
         char buffer[256];
-        long n = 0;
-        {
-            std::lock_guard<std::mutex> lock(portMutex_);
-            n = port_.Read(buffer, sizeof buffer);
-        }
+        const long n = port_.Read(buffer, sizeof buffer);
         if (n <= 0) {
-            if (n < 0 && !failing) report_("read from " + options_.device + " failed");
+            if (n < 0 && !failing)
+                Note("read failed", "read from " + options_.device + " failed",
+                     "spells of failed reads from " + options_.device);
             failing = n < 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(n < 0 ? 200 : 5));
             continue;
@@ -183,7 +209,8 @@ void CRelayService::ReadLoop() {
                 if (lines_.size() < kMaxWaitingLines)
                     lines_.push_back(partial);
                 else
-                    report_("line from the head dropped: panel does not keep up");
+                    Note("dropped", "line from the head dropped: panel does not keep up",
+                         "lines from the head dropped (panel does not keep up)");
             }
             partial.clear();
         }
@@ -204,7 +231,8 @@ void CRelayService::CallbackLoop() {
         rpc::CallTarget target{panel.callbackHost, options_.callbackPort, {}, 2000, 3000};
         const rpc::CallOutcome outcome = rpc::CallProcedure(
             target, rpc::kCallbackInterface, rpc::op::kCallbackText, rpc::EncodeCallbackText(line));
-        if (!outcome.ok) report_("callback failed: " + outcome.error);
+        if (!outcome.ok)
+            Note("callback failed", "callback failed: " + outcome.error, "callbacks failed");
         lock.lock();
     }
 }

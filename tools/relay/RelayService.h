@@ -2,18 +2,21 @@
 // The relay between panels on the network and the head on our serial port: serves the relay
 // interface, writes each RelaySend text to the port, and calls the attached panel back with
 // every line the head sends, in order, from a thread of its own. Only hosts on the allow list
-// may call, only the host that attached may send, and only allowed hosts are called back.
+// may connect, only the host that attached may send, and only allowed hosts are called back.
+// What it reports goes through a log limiter, so a flood of refusals costs a few lines.
 
 #include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "link/SerialPort.h"
+#include "remote/LogLimiter.h"
 #include "remote/RpcServer.h"
 #include "remote/RpcStubs.h"
 #include "tools/relay/RelayOptions.h"
@@ -25,10 +28,15 @@ public:
     // Lines from the head not yet handed to a panel beyond this many are dropped.
     static constexpr std::size_t kMaxWaitingLines = 1024;
     static constexpr std::size_t kMaxLineLength = 4096;
+    // The longest text a RelaySend may carry: far beyond any command of the head, far below
+    // what would keep the port busy for long (a second at 9600 baud).
+    static constexpr std::size_t kMaxSendText = 1024;
 
     using Report = std::function<void(const std::string&)>;
 
-    explicit CRelayService(RelayOptions options, Report report);
+    // `limits`: the relay interface's connection limits (tests shorten the deadlines).
+    CRelayService(RelayOptions options, Report report,
+                  rpc::RpcServer::Limits limits = rpc::RpcServer::Limits{});
     ~CRelayService();
     CRelayService(const CRelayService&) = delete;
     CRelayService& operator=(const CRelayService&) = delete;
@@ -36,6 +44,8 @@ public:
     // Opens the port and starts serving; false with the reason.
     bool Start(std::string& error);
     void Stop();
+    // The port the relay interface is served on (the one asked for, or the one given for 0).
+    std::uint16_t Port() const { return server_.Port(); }
 
 private:
     struct Panel {
@@ -49,13 +59,20 @@ private:
     std::uint32_t OnCall(const std::string& peer, std::uint16_t opnum, const rpc::Bytes& stub);
     bool Allowed(const std::string& host) const;
     bool WriteToHead(const std::string& text);
+    // An event that may repeat, written once and then counted (see LogLimiter).
+    void Note(const std::string& kind, const std::string& line, const std::string& counted,
+              bool notice = false);
     void ReadLoop();
     void CallbackLoop();
 
     RelayOptions options_;
     Report report_;
+    std::shared_ptr<rpc::LogLimiter> log_;
+    // Reading and writing go on side by side (the head's lines are relayed while a text is
+    // being written); writers take turns, so that texts never interleave. The port is closed
+    // only once both have stopped.
     CSerialPort port_;
-    std::mutex portMutex_;
+    std::mutex writeMutex_;
     rpc::RpcServer server_;
 
     std::mutex mutex_;

@@ -1,0 +1,276 @@
+// korva-relay's service in this process, with the test playing the head on a pseudo-terminal and
+// the panel on 127.0.0.1, while other loopback addresses play hosts on the network: the panel is
+// served through a lock-out, floods of refusals make a few log lines and leave room for the one
+// that matters, an overlong text is refused, and the head is heard while a text is written.
+// Last, the program itself: refused options end it with the status its unit does not restart.
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <sstream>
+
+#include "remote/RpcClient.h"
+#include "remote/RpcServer.h"
+#include "remote/RpcStubs.h"
+#include "tests/remote/ChildProcess.h"
+#include "tests/remote/HostileHost.h"
+#include "tests/remote/SocketTestSupport.h"
+#include "tests/support/PtyPair.h"
+#include "tools/relay/RelayService.h"
+
+namespace korva::relay {
+namespace {
+
+using korva::testing::HostileHost;
+using korva::testing::WaitUntil;
+using rpc::Bytes;
+
+class RelayService : public ::testing::Test {
+protected:
+    void StartRelay(rpc::RpcServer::Limits limits = {}, bool verbose = false) {
+        ASSERT_TRUE(head.Ok());
+        std::string error;
+        ASSERT_TRUE(panel.Start("127.0.0.1", 0, error)) << error;
+        RelayOptions options;
+        options.device = head.SlavePath();
+        options.listenAddress = "127.0.0.1";
+        options.port = 0;
+        options.callbackPort = panel.Port();
+        options.allow = {"127.0.0.1", "127.0.0.3"};
+        options.verbose = verbose;
+        relay = std::make_unique<CRelayService>(
+            options,
+            [this](const std::string& line) {
+                std::lock_guard<std::mutex> lock(mutex);
+                reports.push_back(line);
+            },
+            limits);
+        ASSERT_TRUE(relay->Start(error)) << error;
+    }
+    rpc::CallOutcome Call(std::uint16_t opnum, const Bytes& stub, const std::string& from) {
+        rpc::CallTarget target{"127.0.0.1", relay->Port(), from, 2000, 5000};
+        return rpc::CallProcedure(target, rpc::kRelayInterface, opnum, stub);
+    }
+    rpc::CallOutcome Attach(const std::string& from, std::array<std::int32_t, 4> callBack) {
+        rpc::RelayArguments args;
+        args.address = callBack;
+        args.number = 1000;
+        args.name = "Zorb";
+        return Call(rpc::op::kRelayAttach, rpc::EncodeRelayAttach(args), from);
+    }
+    rpc::CallOutcome Send(const std::string& text, const std::string& from = "127.0.0.1") {
+        rpc::RelayArguments args;
+        args.address = {127, 0, 0, 1};
+        args.number = 1000;
+        args.name = "Zorb";
+        args.text = text;
+        return Call(rpc::op::kRelaySend, rpc::EncodeRelaySend(args), from);
+    }
+    std::vector<std::string> Reports() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return reports;
+    }
+    bool Reported(const std::string& line) {
+        const auto lines = Reports();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::string CalledBack() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calledBack;
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> reports;
+    std::string calledBack;
+    korva::testing::PtyPair head;
+    rpc::RpcServer panel{rpc::kCallbackInterface,
+                         [this](const std::string&, std::uint16_t, const Bytes& stub) {
+                             std::string text;
+                             if (!rpc::DecodeCallbackText(stub, text))
+                                 return rpc::status::kBadStubData;
+                             std::lock_guard<std::mutex> lock(mutex);
+                             calledBack += text;
+                             return std::uint32_t{0};
+                         }};
+    std::unique_ptr<CRelayService> relay;
+};
+
+TEST_F(RelayService, ServesThePanelWhileOtherHostsHoldAllTheyCan) {
+    // Short deadlines, so that the held connections are closed and opened again many times.
+    rpc::RpcServer::Limits limits;
+    limits.bindTimeoutMs = limits.callTimeoutMs = 500;
+    ASSERT_NO_FATAL_FAILURE(StartRelay(limits));
+    ASSERT_TRUE(Attach("127.0.0.1", {127, 0, 0, 1}).ok);
+
+    // A host not allowed, then an allowed one that binds, each with 16 connections kept alive
+    // by co_cancel and opened again as they are closed; the panel sends five texts a second.
+    int answered = 0;
+    std::string sent;
+    auto poll = [&](int calls) {
+        for (int i = 0; i < calls; ++i) {
+            const std::string text = "?STAT " + std::to_string(answered + i) + "\r";
+            if (Send(text).ok) {
+                ++answered;
+                sent += text;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    };
+    std::uint64_t strangerClosed = 0;
+    {
+        HostileHost stranger({"127.0.0.2", relay->Port(), 16, false, rpc::kRelayInterface});
+        ASSERT_TRUE(WaitUntil([&] { return stranger.Closed() > 16; }));
+        poll(15);
+        strangerClosed = stranger.Closed();
+    }
+    std::uint64_t allowedClosed = 0;
+    {
+        HostileHost allowed({"127.0.0.3", relay->Port(), 16, true, rpc::kRelayInterface});
+        ASSERT_TRUE(WaitUntil([&] { return allowed.Closed() > 16; }));
+        poll(15);
+        allowedClosed = allowed.Closed();
+    }
+    std::printf(
+        "[figure] panel's sends answered during the lock-out: %d of 30 (connections "
+        "closed under the attackers: %llu not allowed, %llu allowed)\n",
+        answered, static_cast<unsigned long long>(strangerClosed),
+        static_cast<unsigned long long>(allowedClosed));
+    EXPECT_GE(answered, 27);
+    EXPECT_EQ(head.Received(500, 100), sent) << "every answered text reached the head";
+}
+
+TEST_F(RelayService, FloodsOfRefusalsMakeAFewLinesAndTheReplacementStillShows) {
+    ASSERT_NO_FATAL_FAILURE(StartRelay());
+    ASSERT_TRUE(Attach("127.0.0.1", {127, 0, 0, 1}).ok);
+    const std::size_t before = Reports().size();
+
+    // 3000 sends from an allowed host that has not attached, on one association, as fast as
+    // they are answered.
+    const int fd = korva::testing::ConnectFrom("127.0.0.3", relay->Port());
+    ASSERT_GE(fd, 0);
+    auto put = [&](const Bytes& pdu) {
+        ASSERT_EQ(::send(fd, pdu.data(), pdu.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(pdu.size()));
+    };
+    rpc::PduFramer framer;
+    Bytes reply;
+    std::string reason;
+    auto next = [&] {
+        return rpc::ReceivePdu(fd, framer, reply, rpc::Clock::now() + std::chrono::seconds(5),
+                               reason);
+    };
+    put(rpc::BuildBind(1, rpc::kRelayInterface));
+    ASSERT_TRUE(next()) << reason;
+    rpc::RelayArguments args;
+    args.address = {127, 0, 0, 3};
+    args.text = "!RUN\r";
+    const Bytes stub = rpc::EncodeRelaySend(args);
+    int refused = 0;
+    for (std::uint32_t batch = 0; batch < 30; ++batch) {
+        for (std::uint32_t i = 0; i < 100; ++i)
+            put(rpc::BuildRequest(2 + batch * 100 + i, 0, rpc::op::kRelaySend, stub)[0]);
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_TRUE(next()) << reason;
+            std::uint32_t status = 0;
+            refused += rpc::ParseFault(reply.data(), reply.size(), status) &&
+                       status == rpc::status::kAccessDenied;
+        }
+    }
+    ::close(fd);
+    EXPECT_EQ(refused, 3000);
+    // 3000 connections from a host not allowed.
+    for (int i = 0; i < 3000; ++i) {
+        const int stranger = korva::testing::ConnectFrom("127.0.0.2", relay->Port());
+        if (stranger >= 0) ::close(stranger);
+    }
+
+    // The line that matters is there at once, whatever came before it.
+    ASSERT_TRUE(Attach("127.0.0.3", {127, 0, 0, 3}).ok);
+    EXPECT_TRUE(Reported("panel at 127.0.0.1 replaced"));
+    const std::vector<std::string> lines = Reports();
+    std::printf("[figure] log lines for 3000 refused calls and 3000 refused connections: %zu\n",
+                lines.size() - before);
+    EXPECT_LE(lines.size() - before, 50u);
+    EXPECT_TRUE(Reported("refused a send from 127.0.0.3 (not attached)"));
+    EXPECT_TRUE(Reported("refused a connection from 127.0.0.2 (not allowed)"));
+    EXPECT_EQ(head.Received(200), "") << "nothing of it reached the head";
+}
+
+TEST_F(RelayService, RefusesAnOverlongTextAndRelaysTheHeadWhileATextIsWritten) {
+    // A second descriptor of the head's line, opened before the relay claims it, through which
+    // the test turns on software flow control: an XOFF from the head then stops our writes
+    // the way a slow head would, for as long as the test likes.
+    const int line = ::open(head.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(line, 0);
+    ASSERT_NO_FATAL_FAILURE(StartRelay({}, true));
+    ASSERT_TRUE(Attach("127.0.0.1", {127, 0, 0, 1}).ok);
+
+    const rpc::CallOutcome overlong = Send(std::string(20000, 'A'));
+    EXPECT_TRUE(korva::testing::EndsWith(overlong.error, "fault 0x000006C6 invalid bound"))
+        << overlong.error;
+    EXPECT_TRUE(Reported("refused a text of 20000 characters from 127.0.0.1 (at most 1024)"));
+    ASSERT_TRUE(Send("?LEV\r").ok);
+    EXPECT_EQ(head.Received(), "?LEV\r");
+
+    termios flow{};
+    ASSERT_EQ(::tcgetattr(line, &flow), 0);
+    flow.c_iflag |= IXON;
+    ASSERT_EQ(::tcsetattr(line, TCSANOW, &flow), 0);
+    ASSERT_TRUE(head.Send("\x13"));
+    ASSERT_TRUE(WaitUntil([&] {
+        pollfd room{line, POLLOUT, 0};
+        return ::poll(&room, 1, 0) == 0;
+    })) << "the line stopped";
+
+    // The longest text there may be, written while the line is stopped; meanwhile the head
+    // says something, and the panel hears it before the send is done.
+    const std::string text(CRelayService::kMaxSendText, 'T');
+    std::atomic<bool> sendDone{false};
+    rpc::CallOutcome sendOutcome;
+    std::thread sender([&] {
+        sendOutcome = Send(text);
+        sendDone = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const std::string& r : Reports())
+            if (r.rfind("to head: TTT", 0) == 0) return true;
+        return false;
+    }));
+    head.Say("STAT 4 0 0");
+    const bool heard = WaitUntil([&] { return CalledBack() == "STAT 4 0 0\r"; });
+    const bool doneBeforeHeard = sendDone;
+    ASSERT_TRUE(head.Send("\x11"));
+    sender.join();
+    ::close(line);
+    EXPECT_TRUE(heard);
+    EXPECT_FALSE(doneBeforeHeard) << "the head's line waited for the write";
+    EXPECT_TRUE(sendOutcome.ok) << sendOutcome.error;
+    EXPECT_EQ(head.Received(), text);
+}
+
+// The unit's RestartPreventExitStatus= names the status korva-relay ends with on refused
+// options, so a relay that cannot start as configured is not started again every 5 s.
+TEST(RelayProgram, RefusedOptionsEndItWithTheStatusItsUnitDoesNotRestart) {
+    std::ifstream unit(std::string(KORVA_SOURCE_DIR) + "/packaging/korva-relay.service.in");
+    std::stringstream text;
+    text << unit.rdbuf();
+    std::smatch match;
+    const std::string content = text.str();
+    ASSERT_TRUE(
+        std::regex_search(content, match, std::regex("\nRestartPreventExitStatus=([0-9]+)\n")));
+    korva::testing::ChildProcess relay(
+        {KORVA_RELAY_PATH, "--device", "/dev/null", "--allow", "10.0.0.7,0.0.0.0"},
+        korva::testing::ChildProcess::Errors::kWithOutput);
+    std::string said;
+    ASSERT_TRUE(relay.ReadLine(said));
+    EXPECT_EQ(said,
+              "korva-relay: --allow: 0.0.0.0 cannot be a panel's address: it is the unspecified "
+              "address");
+    EXPECT_EQ(relay.Wait(10000), std::stoi(match[1]));
+}
+
+}  // namespace
+}  // namespace korva::relay
