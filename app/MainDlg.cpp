@@ -387,7 +387,7 @@ void CMainDlg::OnErrorOutput(const std::string& text) {
 }
 
 void CMainDlg::ShowErrorHistory() {
-    history_->show();
+    history_->ShowRaised();
 }
 
 void CMainDlg::ShowTerminalPage(bool shown) {

@@ -36,9 +36,8 @@ QFont TerminalFont(const QFont& preferred, int points) {
     QFont wanted = AtSize(preferred, points);
     if (HasEqualAdvances(wanted)) return wanted;
     // Font matching substitutes freely, so every candidate is judged by what it turns into.
-    for (const QFont& candidate :
-         {Family(QStringLiteral("monospace"), QFont::TypeWriter),
-          Family(QStringLiteral("Courier New"), QFont::TypeWriter)}) {
+    for (const QFont& candidate : {Family(QStringLiteral("monospace"), QFont::TypeWriter),
+                                   Family(QStringLiteral("Courier New"), QFont::TypeWriter)}) {
         const QFont sized = AtSize(candidate, points);
         if (HasEqualAdvances(sized)) return sized;
     }
