@@ -6,6 +6,7 @@
 
 #include "app/MainDlg.h"
 #include "app/MessagesDlg.h"
+#include "platform/QuitRequests.h"
 
 namespace korva {
 
@@ -19,7 +20,11 @@ void CControlApp::Prepare(QCoreApplication& app) {
 }
 
 int CControlApp::Run() {
+    // From before the port is opened: a signal or the session's end lets the head go as Ctrl+Q
+    // does.
+    CQuitRequests quitRequests;
     CMainDlg dialog;
+    QObject::connect(&quitRequests, &CQuitRequests::quitRequested, &dialog, &CMainDlg::OnExit);
     if (!options_.logFile.isEmpty()) {
         QString reason;
         if (!dialog.Messages()->AppendToFile(options_.logFile, &reason)) {

@@ -21,7 +21,8 @@ public:
     // exists.
     static void Prepare(QCoreApplication& app);
     // Runs the main window; returns the exit status when it has ended (1 when the log file
-    // named on the command line cannot be opened).
+    // named on the command line cannot be opened). SIGTERM, SIGHUP, SIGINT and the window
+    // system's quit end it as Ctrl+Q does (platform/QuitRequests.h).
     int Run();
 
 private:
