@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QTabBar>
+#include <algorithm>
 
 namespace korva {
 
@@ -42,6 +43,10 @@ bool CPageTabCtrl::AddPage(QWidget* page, const QString& name, bool hasTab) {
 
 void CPageTabCtrl::FitPages() {
     tabBar_->adjustSize();
+    // Every tab in sight: the page area is at least as wide as the tab row needs in the font and
+    // style in use. Tabs here take more room than on the platform the pages were drawn for, and a
+    // tab left over would hide behind the tab bar's scroll arrows.
+    pageSize_.setWidth(std::max(pageSize_.width(), tabBar_->sizeHint().width() - 2 * kPageLeft));
     const QRect area = PageRect();
     for (const Page& page : pages_) page.window->setGeometry(area);
     tabBar_->resize(area.width() + 2 * kPageLeft, tabBar_->sizeHint().height());
