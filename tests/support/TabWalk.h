@@ -35,7 +35,7 @@ inline ::testing::AssertionResult FocusByTab(QWidget* w) {
     QWidget* window = w->window();
     window->show();
     window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }))
         return ::testing::AssertionFailure() << "the window did not become active";
     w->setFocus(Qt::TabFocusReason);
     window->setAttribute(Qt::WA_KeyboardFocusChange);
