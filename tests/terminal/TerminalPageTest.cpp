@@ -15,12 +15,14 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include "link/DeviceLink.h"
 #include "terminal/TerminalFont.h"
 #include "terminal/TerminalPage.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/QtWait.h"
+#include "tests/support/TabWalk.h"
 
 namespace korva {
 namespace {
@@ -280,6 +282,32 @@ TEST_F(TerminalPageTest, FixedFontNamesAndSidewaysScrolling) {
     QCoreApplication::processEvents();
     const int extent = list->horizontalScrollBar()->maximum() + list->viewport()->width();
     EXPECT_GE(extent, list->fontMetrics().horizontalAdvance(QString::fromStdString(wide)));
+}
+
+// Tab goes from the output list to the command box: in the list the arrows pick a line and
+// Ctrl+C copies it; in the box Enter sends what was typed.
+TEST_F(TerminalPageTest, TabReachesTheListAndTheCommandBoxAndKeysWorkThem) {
+    ConnectToHead();
+    ASSERT_TRUE(pty.Send("ONE\rTWO\r"));
+    ASSERT_TRUE(Becomes([&] { return page.OutputList()->count(); }, 2));
+    const struct {
+        const char* stop;
+        std::function<void()> work;
+    } rows[] = {
+        {"1044",
+         [&] {
+             testing::PressKey(Qt::Key_Up);
+             testing::PressKey(Qt::Key_C, Qt::ControlModifier);
+             EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ONE"));
+         }},
+        {"1045",
+         [&] {
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("?VER"));
+             testing::PressKey(Qt::Key_Return);
+             ASSERT_TRUE(WireUntil([](const std::string& w) { return w == "?VER\r"; })) << wire;
+         }},
+    };
+    testing::KeyboardRun(page.OutputList(), rows, [](const auto& row) { row.work(); });
 }
 
 // Whatever the desktop names as its monospace font, the terminal ends up with one whose columns
