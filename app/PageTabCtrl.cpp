@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QTabBar>
+#include <QToolButton>
 #include <algorithm>
 
 namespace korva {
@@ -20,6 +21,10 @@ CPageTabCtrl::CPageTabCtrl(QWidget* parent) : QWidget(parent), tabBar_(new QTabB
     setProperty("controlId", 1000);
     tabBar_->setDrawBase(true);
     tabBar_->setExpanding(false);
+    // The arrows that scroll the tab row are for the mouse: the keyboard switches tabs with the
+    // arrow keys on the tab bar itself, and a Tab stop on them would only be in the way.
+    for (QToolButton* arrow : tabBar_->findChildren<QToolButton*>())
+        arrow->setFocusPolicy(Qt::NoFocus);
     tabBar_->move(0, 0);
     pageSize_ = kMinimumPageSize;
     connect(tabBar_, &QTabBar::currentChanged, this, &CPageTabCtrl::OnSelChange);

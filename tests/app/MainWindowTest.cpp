@@ -2,16 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
+#include "app/AboutDlg.h"
 #include "app/MainDlg.h"
 #include "app/PageTabCtrl.h"
 #include "platform/Ask.h"
+#include "tests/support/TabWalk.h"
 
 namespace korva {
 namespace {
@@ -60,11 +65,75 @@ TEST_F(MainWindowTest, EveryTabLiesInsideTheTabRowAtTheFirstSize) {
                 << bar->tabText(tab).toStdString() << " at " << rect.x() << "+" << rect.width()
                 << " in a tab bar " << bar->width() << " wide";
         }
-        for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+        for (QToolButton* arrow : bar->findChildren<QToolButton*>()) {
             EXPECT_FALSE(arrow->isVisible()) << "the tab bar shows its scroll arrows";
+            // Were they needed (a still larger font), they would be for the mouse only.
+            EXPECT_EQ(arrow->focusPolicy(), Qt::NoFocus);
+        }
         window_.reset();
     }
     QApplication::setFont(standard);
+}
+
+// Tab in reading order: the tab row, the controls of the page shown, Clock, the COM-Port box,
+// Exit. Before the head is online the start-logo page has no controls and the tab row is
+// disabled.
+TEST_F(MainWindowTest, TabGoesInReadingOrderAndTheKeysWorkTheWindowsOwnControls) {
+    CMainDlg& window = Open();
+    QWidget* clock = window.findChild<QWidget*>("1015");
+    EXPECT_EQ(testing::TabWalk(clock), (testing::Stops{"1015", "1002", "1"}));
+
+    // As when online: the Status page.
+    window.Tabs()->ShowPage(0);
+    QTabBar* bar = window.Tabs()->TabBar();
+    const auto nothing = [] {};
+    const struct {
+        const char* stop;
+        std::function<void()> work;
+    } rows[] = {
+        {"QTabBar",
+         [&] {
+             testing::PressKey(Qt::Key_Right);
+             EXPECT_EQ(window.Tabs()->ShownName(), QStringLiteral("Timer"));
+             testing::PressKey(Qt::Key_Left);
+             EXPECT_EQ(window.Tabs()->ShownName(), QStringLiteral("Status"));
+         }},
+        // The page's own keys are its own tests'.
+        {"1011", nothing},
+        {"1173", nothing},
+        {"1013", nothing},
+        {"1174", nothing},
+        {"1010", nothing},
+        {"1015",
+         [&] {
+             bool opened = false;
+             QTimer::singleShot(0, [&] {
+                 QWidget* dialog = QApplication::activeModalWidget();
+                 opened = dialog && dialog->objectName() == QStringLiteral("161");
+                 if (dialog) QTest::keyClick(dialog, Qt::Key_Escape);
+             });
+             testing::PressKey(Qt::Key_Space);
+             EXPECT_TRUE(opened) << "no Date / Time dialog";
+             ASSERT_TRUE(testing::FocusByTab(clock));
+         }},
+        {"1002", nothing},
+        {"1", nothing},
+    };
+    testing::KeyboardRun(bar, rows, [](const auto& row) { row.work(); });
+
+    // Ctrl+I opens the About box, whose OK is its one stop; Space closes it.
+    testing::PressKey(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_NE(window.About(), nullptr);
+    QWidget* ok = window.About()->findChild<QPushButton*>();
+    EXPECT_EQ(testing::TabWalk(ok), testing::Stops{"OK"});
+    testing::PressKey(Qt::Key_Space);
+    EXPECT_FALSE(window.About()->isVisible());
+
+    // Space on Exit ends the program (no port is open, so at once). Exit stands in the Program
+    // box; other "1"s are the dialogs' OK buttons.
+    ASSERT_TRUE(testing::FocusByTab(window.findChild<QWidget*>("1003")->findChild<QWidget*>("1")));
+    testing::PressKey(Qt::Key_Space);
+    EXPECT_TRUE(window.HasEnded());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "errors/FaultGrid.h"
 #include "errors/FaultGridGeometry.h"
 #include "tests/support/QtWait.h"
+#include "tests/support/TabWalk.h"
 
 namespace korva {
 namespace {
@@ -114,6 +115,18 @@ TEST(ErrorHistoryDlgTest, ShownRestoredAndInFrontFromEveryState) {
                   Qt::WindowNoState);
         EXPECT_TRUE(Eventually([&] { return QApplication::activeWindow() == &dlg; }));
     }
+}
+
+// The grid only shows; the one Tab stop is Close, and Space closes.
+TEST(ErrorHistoryDlgTest, TabReachesCloseAndSpaceClosesIt) {
+    CErrorHistoryDlg dlg;
+    auto* close = dlg.findChild<QPushButton*>("1");
+    const struct { const char* stop; } rows[] = {{"1"}};
+    testing::KeyboardRun(close, rows, [&](const auto&) {
+        testing::PressKey(Qt::Key_Space);
+        EXPECT_FALSE(dlg.isVisible());
+        ASSERT_TRUE(testing::FocusByTab(close));  // shown again for the walk to go on
+    });
 }
 
 }  // namespace

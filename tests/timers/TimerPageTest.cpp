@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -166,6 +167,17 @@ TEST_F(TimerPageTest, TimerEventShowsOneNoticePerSwitch) {
     Receive("!TIMR 3 ");
     EXPECT_EQ(EventDialogs().size(), 2u);
     for (CTimerEventDlg* dlg : EventDialogs()) dlg->close();
+}
+
+// The notice's one Tab stop is Close, and Space closes it.
+TEST_F(TimerPageTest, TheTimerEventNoticeClosesFromTheKeyboard) {
+    Receive("!TIMR 3 ");
+    const auto dialogs = EventDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    QPointer<CTimerEventDlg> notice = dialogs[0];
+    EXPECT_EQ(testing::TabWalk(notice->findChild<QPushButton*>("1")), testing::Stops{"1"});
+    testing::PressKey(Qt::Key_Space);
+    EXPECT_TRUE(testing::Eventually([&] { return notice.isNull(); }));
 }
 
 TEST_F(TimerPageTest, AHeadNamingEverNewSwitchesOpensNoMoreThanSixNotices) {
