@@ -9,6 +9,9 @@ class QCoreApplication;
 
 namespace korva {
 
+class CMainDlg;
+class CQuitRequests;
+
 class CControlApp {
 public:
     static constexpr const char* kApplicationName = "KORVA Control Deluxe";
@@ -28,5 +31,9 @@ public:
 private:
     StartOptions options_;
 };
+
+// A quit request (a signal, the session's end) ends `window` as Ctrl+Q does, once any dialog or
+// question open modally has been cancelled.
+void EndOnQuitRequest(CQuitRequests& requests, CMainDlg& window);
 
 }  // namespace korva

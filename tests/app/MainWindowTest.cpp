@@ -13,9 +13,11 @@
 #include <memory>
 
 #include "app/AboutDlg.h"
+#include "app/ControlApp.h"
 #include "app/MainDlg.h"
 #include "app/PageTabCtrl.h"
 #include "platform/Ask.h"
+#include "platform/QuitRequests.h"
 #include "tests/support/TabWalk.h"
 
 namespace korva {
@@ -133,6 +135,26 @@ TEST_F(MainWindowTest, TabGoesInReadingOrderAndTheKeysWorkTheWindowsOwnControls)
     // box; other "1"s are the dialogs' OK buttons.
     ASSERT_TRUE(testing::FocusByTab(window.findChild<QWidget*>("1003")->findChild<QWidget*>("1")));
     testing::PressKey(Qt::Key_Space);
+    EXPECT_TRUE(window.HasEnded());
+}
+
+// The session ends (or a signal comes) while the operator has the Date / Time dialog open: the
+// dialog is cancelled, so that its own loop does not hold the program after the exit sequence.
+TEST_F(MainWindowTest, AQuitRequestWhileADialogIsOpenCancelsItAndEnds) {
+    CMainDlg& window = Open();
+    CQuitRequests requests;
+    EndOnQuitRequest(requests, window);
+    bool cancelledByTheQuit = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QEvent quit(QEvent::Quit);  // as the platform hands on a session manager's "die"
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        cancelledByTheQuit = !dialog->isVisible();
+        if (dialog->isVisible()) dialog->close();  // so that a failure cannot hang the test
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>("1015"), Qt::LeftButton);  // Clock
+    EXPECT_TRUE(cancelledByTheQuit);
     EXPECT_TRUE(window.HasEnded());
 }
 
