@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
@@ -122,6 +123,14 @@ TEST_F(MainWindowTest, TabGoesInReadingOrderAndTheKeysWorkTheWindowsOwnControls)
         {"1", nothing},
     };
     testing::KeyboardRun(bar, rows, [](const auto& row) { row.work(); });
+
+    // Alt and a menu's letter open it; Escape closes it again.
+    testing::PressKey(Qt::Key_M, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(qobject_cast<QMenu*>(menu)->title(), QStringLiteral("&Mode"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     // Ctrl+I opens the About box, whose OK is its one stop; Space closes it.
     testing::PressKey(Qt::Key_I, Qt::ControlModifier);
