@@ -7,7 +7,11 @@
 //   program started (nohup, a background job) stays ignored.
 // - the window system's quit: a session manager ending the session (on X11 its "die" message)
 //   reaches the application as a Quit event, which would otherwise end every event loop at once,
-//   with the head still in remote mode.
+//   with the head still in remote mode. Its earlier request to save data (commitDataRequest)
+//   needs nothing: the panel keeps no unsaved work, and the logout may yet be cancelled. The
+//   last window closing ends nothing (quitOnLastWindowClosed is off), and aboutToQuit would come
+//   only after the loops have ended, too late to talk to the head. Where logging out just ends
+//   the processes, SIGTERM (and SIGHUP) come instead.
 
 #include <QObject>
 
