@@ -137,18 +137,18 @@ void CPictureButton::paintEvent(QPaintEvent* /*event*/) {
     const QImage& picture = pictures_[state_];
     if (picture.isNull()) {
         painter.fillRect(rect(), face);
-        return;
+    } else {
+        // Lay the picture over the button face at its own size first, then stretch the result:
+        // the see-through pixels blend into the face, never into black.
+        QImage composed(picture.size(), QImage::Format_RGB32);
+        composed.fill(face);
+        {
+            QPainter over(&composed);
+            over.drawImage(0, 0, picture);
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), composed);
     }
-    // Lay the picture over the button face at its own size first, then stretch the result:
-    // the see-through pixels blend into the face, never into black.
-    QImage composed(picture.size(), QImage::Format_RGB32);
-    composed.fill(face);
-    {
-        QPainter over(&composed);
-        over.drawImage(0, 0, picture);
-    }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), composed);
     if (HasKeyboardFocus(this)) DrawFocusFrame(painter, rect(), palette());
 }
 
