@@ -6,6 +6,7 @@
 
 #include "app/MainDlg.h"
 #include "app/MessagesDlg.h"
+#include "platform/QuitRequests.h"
 
 namespace korva {
 
@@ -18,8 +19,27 @@ void CControlApp::Prepare(QCoreApplication& app) {
     if (auto* gui = qobject_cast<QApplication*>(&app)) gui->setQuitOnLastWindowClosed(false);
 }
 
+void EndOnQuitRequest(CQuitRequests& requests, CMainDlg& window) {
+    QObject::connect(&requests, &CQuitRequests::quitRequested, &window, [&window] {
+        // A dialog or question open at the time runs a loop of its own, which would hold the
+        // program after the exit sequence has ended: it is answered as Cancel or Escape would.
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            if (QApplication::activeModalWidget() == modal) break;  // it would not go
+        }
+        window.OnExit();
+    });
+}
+
 int CControlApp::Run() {
+    // From before the port is opened: a signal or the session's end lets the head go as Ctrl+Q
+    // does.
+    CQuitRequests quitRequests;
     CMainDlg dialog;
+    EndOnQuitRequest(quitRequests, dialog);
     if (!options_.logFile.isEmpty()) {
         QString reason;
         if (!dialog.Messages()->AppendToFile(options_.logFile, &reason)) {

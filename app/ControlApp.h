@@ -9,6 +9,9 @@ class QCoreApplication;
 
 namespace korva {
 
+class CMainDlg;
+class CQuitRequests;
+
 class CControlApp {
 public:
     static constexpr const char* kApplicationName = "KORVA Control Deluxe";
@@ -21,11 +24,16 @@ public:
     // exists.
     static void Prepare(QCoreApplication& app);
     // Runs the main window; returns the exit status when it has ended (1 when the log file
-    // named on the command line cannot be opened).
+    // named on the command line cannot be opened). SIGTERM, SIGHUP, SIGINT and the window
+    // system's quit end it as Ctrl+Q does (platform/QuitRequests.h).
     int Run();
 
 private:
     StartOptions options_;
 };
+
+// A quit request (a signal, the session's end) ends `window` as Ctrl+Q does, once any dialog or
+// question open modally has been cancelled.
+void EndOnQuitRequest(CQuitRequests& requests, CMainDlg& window);
 
 }  // namespace korva

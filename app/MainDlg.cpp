@@ -26,6 +26,7 @@
 #include "terminal/TerminalSeam.h"
 #include "widgets/Colors.h"
 #include "widgets/PortComboBox.h"
+#include "widgets/TabOrder.h"
 #include "widgets/TextPanel.h"
 
 namespace korva {
@@ -83,6 +84,8 @@ void CMainDlg::Initialise() {
     BuildPages();
     ShowPage("Startlogo");
     DoLayout();
+    // Tab in reading order: tabs and the page shown, the Date/Time strip, the port, Exit.
+    SetTabOrder({tabs_, terminal_ ? terminal_->Page() : nullptr, strip_, portBox_, exitButton_});
 
     const QString stored = portForThisRun_.isEmpty() ? ReadPortName() : portForThisRun_;
     portBox_->setCurrentIndex(-1);
@@ -375,7 +378,7 @@ void CMainDlg::OnErrorOutput(const std::string& text) {
 }
 
 void CMainDlg::ShowErrorHistory() {
-    history_->show();
+    history_->ShowRaised();
 }
 
 void CMainDlg::ShowTerminalPage(bool shown) {

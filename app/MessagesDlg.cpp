@@ -15,6 +15,7 @@
 #include "platform/Ask.h"
 #include "platform/Clock.h"
 #include "platform/DeviceText.h"
+#include "widgets/TabOrder.h"
 
 namespace korva {
 
@@ -70,6 +71,9 @@ CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
     stopBox_ = new QCheckBox(QStringLiteral("Stop"), this);
     Tag(stopBox_, 1009);
     stopBox_->setGeometry(262, 270, 70, 20);
+
+    // Tab from the list along the buttons, left to right as they stand.
+    SetTabOrder({list_, save_, clear_, close_, stopBox_, copy_});
 
     connect(save_, &QPushButton::clicked, this, &CMessagesDlg::OnSave);
     connect(copy_, &QPushButton::clicked, this, &CMessagesDlg::OnCopy);

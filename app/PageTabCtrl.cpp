@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QTabBar>
+#include <QToolButton>
+#include <algorithm>
 
 namespace korva {
 
@@ -19,6 +21,10 @@ CPageTabCtrl::CPageTabCtrl(QWidget* parent) : QWidget(parent), tabBar_(new QTabB
     setProperty("controlId", 1000);
     tabBar_->setDrawBase(true);
     tabBar_->setExpanding(false);
+    // The arrows that scroll the tab row are for the mouse: the keyboard switches tabs with the
+    // arrow keys on the tab bar itself, and a Tab stop on them would only be in the way.
+    for (QToolButton* arrow : tabBar_->findChildren<QToolButton*>())
+        arrow->setFocusPolicy(Qt::NoFocus);
     tabBar_->move(0, 0);
     pageSize_ = kMinimumPageSize;
     connect(tabBar_, &QTabBar::currentChanged, this, &CPageTabCtrl::OnSelChange);
@@ -42,6 +48,10 @@ bool CPageTabCtrl::AddPage(QWidget* page, const QString& name, bool hasTab) {
 
 void CPageTabCtrl::FitPages() {
     tabBar_->adjustSize();
+    // Every tab in sight: the page area is at least as wide as the tab row needs in the font and
+    // style in use. Tabs here take more room than on the platform the pages were drawn for, and a
+    // tab left over would hide behind the tab bar's scroll arrows.
+    pageSize_.setWidth(std::max(pageSize_.width(), tabBar_->sizeHint().width() - 2 * kPageLeft));
     const QRect area = PageRect();
     for (const Page& page : pages_) page.window->setGeometry(area);
     tabBar_->resize(area.width() + 2 * kPageLeft, tabBar_->sizeHint().height());

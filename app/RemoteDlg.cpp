@@ -47,7 +47,8 @@ CRemoteDlg::CRemoteDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(connect_, 0, Qt::AlignHCenter);
     connect(connect_, &QPushButton::clicked, this, &QDialog::accept);
     SetAddresses(kDefaultAddress, kDefaultAddress);
-    // Roughly the 108 x 103 dialog units of the original at its 8-point font.
+    // Room for 27 average characters (108 horizontal dialog units) in each field: a dotted
+    // address such as 192.168.100.200 or a short host name shows whole, without scrolling.
     setMinimumWidth(fontMetrics().averageCharWidth() * 108 / 4);
 }
 

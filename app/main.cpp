@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ControlApp.h"
+#include "platform/QuitRequests.h"
 
 namespace {
 QStringList ArgumentsOf(int argc, char** argv) {
@@ -27,5 +28,8 @@ int main(int argc, char** argv) {
     // The application object has taken the toolkit's own options (-platform, -style, ...).
     const CommandLine line = korva::ParseCommandLine(app.arguments());
     if (line.action != CommandLine::Action::Run) return korva::Answer(line);
-    return korva::CControlApp(line.options).Run();
+    const int status = korva::CControlApp(line.options).Run();
+    // The head has been let go; a program ended by a signal ends as that signal would have.
+    korva::CQuitRequests::EndAsSignalled();
+    return status;
 }

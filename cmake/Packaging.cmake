@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 
 set(KORVA_PACKAGE_VENDOR "KORVA Control Deluxe developers")
 set(KORVA_PACKAGE_MAINTAINER
-    "KORVA Control Deluxe developers <maintainers@users.noreply.c-seed-73169d69.example>")
+    "KORVA Control Deluxe developers <maintainers@korva.example>")
 set(KORVA_PACKAGE_HOMEPAGE "https://korva.example/")
 # Date of this version, for the Debian changelog and the AppStream release.
 set(KORVA_RELEASE_DATE "2026-12-15")

@@ -58,6 +58,12 @@ void CErrorHistoryDlg::OnErrorOutput(const std::string& text) {
     count_->setText(ToDisplayText(history_.ErrorCount()));
 }
 
+void CErrorHistoryDlg::ShowRaised() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
 QString CErrorHistoryDlg::ErrorCountText() const {
     return count_->text();
 }

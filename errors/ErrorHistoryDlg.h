@@ -23,6 +23,9 @@ public:
     // Takes the text after "->" of an "Error occured ->" notice: marks its faults and shows its
     // number of errors. Empty texts and the head's echo of "/EO D" change nothing.
     void OnErrorOutput(const std::string& text);
+    // Shows the dialog at its normal size in front of the other windows, also when it had been
+    // minimised or maximised or lay behind another window: the operator is to see the news.
+    void ShowRaised();
 
     CFaultGrid* Grid() const { return grid_; }
     QString ErrorCountText() const;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/DeviceText.h"
+#include "terminal/TerminalFont.h"
 
 namespace korva {
 
@@ -35,9 +36,7 @@ CTerminalPage::CTerminalPage(QWidget* parent) : QWidget(parent) {
     list_->setObjectName(QStringLiteral("1044"));
     list_->setProperty("controlId", 1044);
     list_->setAccessibleName(QStringLiteral("Terminal"));
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSize(kFontPoints);
-    list_->setFont(fixed);
+    list_->setFont(TerminalFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), kFontPoints));
     // Long lines scroll sideways instead of wrapping or being cut off.
     list_->setWordWrap(false);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -11,6 +11,7 @@
 #include "timers/TimeEdit.h"
 #include "widgets/CalendarCtrl.h"
 #include "widgets/ClockCtrl.h"
+#include "widgets/TabOrder.h"
 
 namespace korva {
 namespace {
@@ -36,23 +37,24 @@ CDateTimeDlg::CDateTimeDlg(QWidget* parent) : QDialog(parent) {
     calendar_ = new CCalendarCtrl(dateGroup);
     calendar_->setFixedSize(calendar_->sizeHint());
     // The PC's clock: on this system its date and time are the system's.
-    auto* systemDate = Button(QStringLiteral("GetSystemDate"), "1012", dateGroup);
+    systemDate_ = Button(QStringLiteral("GetSystemDate"), "1012", dateGroup);
     auto* dateLayout = new QVBoxLayout(dateGroup);
     dateLayout->addWidget(calendar_);
-    dateLayout->addWidget(systemDate, 0, Qt::AlignLeft);
+    dateLayout->addWidget(systemDate_, 0, Qt::AlignLeft);
 
     auto* timeGroup = new QGroupBox(QStringLiteral("Time"), this);
     clock_ = new CClockCtrl(timeGroup);
     clock_->setMinimumSize(clock_->sizeHint());
     timeBox_ = new CTimeEdit(timeGroup);
     timeBox_->setAccessibleName(QStringLiteral("Time"));
-    auto* systemTime = Button(QStringLiteral("GetSystemTime"), "1013", timeGroup);
+    systemTime_ = Button(QStringLiteral("GetSystemTime"), "1013", timeGroup);
     auto* timeLayout = new QGridLayout(timeGroup);
     timeLayout->addWidget(clock_, 0, 0, 1, 2);
     timeLayout->addWidget(timeBox_, 1, 0);
-    timeLayout->addWidget(systemTime, 1, 1);
+    timeLayout->addWidget(systemTime_, 1, 1);
 
     auto* buttons = new QDialogButtonBox(this);
+    buttons_ = buttons;
     QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("1"));
     ok->setText(QStringLiteral("OK"));
@@ -68,8 +70,8 @@ CDateTimeDlg::CDateTimeDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(systemDate, &QPushButton::clicked, this, &CDateTimeDlg::OnSystemDate);
-    connect(systemTime, &QPushButton::clicked, this, &CDateTimeDlg::OnSystemTime);
+    connect(systemDate_, &QPushButton::clicked, this, &CDateTimeDlg::OnSystemDate);
+    connect(systemTime_, &QPushButton::clicked, this, &CDateTimeDlg::OnSystemTime);
     connect(ok, &QPushButton::clicked, this, &CDateTimeDlg::OnOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(timeBox_, &QLineEdit::textChanged, this, &CDateTimeDlg::OnTimeBoxChanged);
@@ -90,6 +92,9 @@ void CDateTimeDlg::Initialise() {
     initialised_ = true;
     timeBox_->setText(timeText_);
     calendar_->CreateParts();
+    // The calendar's month and year lists come into being only now; Tab goes through the date
+    // (days, month, year), then the time, then OK and Cancel.
+    SetTabOrder({calendar_, systemDate_, timeBox_, systemTime_, buttons_});
     calendar_->SetDate(value_);
     clock_->SetTime(value_);
     lastTick_ = DateTime::PcNow();

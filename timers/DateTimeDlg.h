@@ -46,6 +46,9 @@ private:
     CTimeEdit* timeBox_ = nullptr;
     CClockCtrl* clock_ = nullptr;
     CCalendarCtrl* calendar_ = nullptr;
+    QPushButton* systemDate_ = nullptr;
+    QPushButton* systemTime_ = nullptr;
+    QWidget* buttons_ = nullptr;
     QString timeText_;
     DateTime value_;
     DateTime lastTick_;

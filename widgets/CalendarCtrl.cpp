@@ -87,6 +87,8 @@ void CCalendarCtrl::CreateParts() {
     yearList_->show();
     monthList_->show();
     caption_->show();
+    // Tab from the days to the month list and on to the year list, which stands right of it.
+    QWidget::setTabOrder(monthList_, yearList_);
     SelectListEntries();
     connect(monthList_, &QComboBox::currentIndexChanged, this, &CCalendarCtrl::OnMonthSelected);
     connect(yearList_, &QComboBox::currentIndexChanged, this, &CCalendarCtrl::OnYearSelected);

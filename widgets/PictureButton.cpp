@@ -2,12 +2,14 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <map>
 #include <utility>
 
 #include "res/Resources.h"
+#include "widgets/FocusFrame.h"
 
 namespace korva {
 
@@ -87,6 +89,8 @@ CPictureButton::CPictureButton(QWidget* parent) : QWidget(parent) {
     }();
     (void)factoryInstalled;
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A Tab stop, and a click gives it the focus as it does a push button.
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleDescription(QLatin1String(StateWord(state_)));
 }
 
@@ -133,18 +137,19 @@ void CPictureButton::paintEvent(QPaintEvent* /*event*/) {
     const QImage& picture = pictures_[state_];
     if (picture.isNull()) {
         painter.fillRect(rect(), face);
-        return;
+    } else {
+        // Lay the picture over the button face at its own size first, then stretch the result:
+        // the see-through pixels blend into the face, never into black.
+        QImage composed(picture.size(), QImage::Format_RGB32);
+        composed.fill(face);
+        {
+            QPainter over(&composed);
+            over.drawImage(0, 0, picture);
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), composed);
     }
-    // Lay the picture over the button face at its own size first, then stretch the result:
-    // the see-through pixels blend into the face, never into black.
-    QImage composed(picture.size(), QImage::Format_RGB32);
-    composed.fill(face);
-    {
-        QPainter over(&composed);
-        over.drawImage(0, 0, picture);
-    }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), composed);
+    if (HasKeyboardFocus(this)) DrawFocusFrame(painter, rect(), palette());
 }
 
 void CPictureButton::mousePressEvent(QMouseEvent* event) {
@@ -160,6 +165,46 @@ void CPictureButton::mouseReleaseEvent(QMouseEvent* event) {
     Show(0);
     event->accept();
     if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void CPictureButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Space:
+            // Held down, it shows the pressed picture, as under the mouse; the release presses.
+            if (!event->isAutoRepeat()) {
+                spaceDown_ = true;
+                Show(1);
+            }
+            event->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Show(0);
+            event->accept();
+            emit clicked();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void CPictureButton::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat())
+        return QWidget::keyReleaseEvent(event);
+    event->accept();
+    if (!spaceDown_) return;
+    spaceDown_ = false;
+    Show(0);
+    emit clicked();
+}
+
+void CPictureButton::focusOutEvent(QFocusEvent* event) {
+    // Space let go elsewhere presses nothing, as a mouse released outside the button.
+    if (spaceDown_) {
+        spaceDown_ = false;
+        Show(0);
+    }
+    QWidget::focusOutEvent(event);
 }
 
 }  // namespace korva

@@ -1,7 +1,8 @@
 #pragma once
 // A clickable picture: shows one of three pictures (0 normal, 1 pressed, 2 lit) stretched to its
 // size, one colour of each picture letting the button face show through. The status page uses
-// four of them as its operation-mode buttons.
+// four of them as its operation-mode buttons. It is a Tab stop: Space presses it as the left
+// button does (pressed picture while held), Enter presses it at once.
 
 #include <QColor>
 #include <QImage>
@@ -35,19 +36,23 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    // A left-button press released over the button.
+    // A left-button press released over the button, Space released, or Enter.
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void Show(int state);
 
     int pictureCount_ = 0;
     int state_ = 0;
+    bool spaceDown_ = false;
     // Each picture with its transparent colour already turned into alpha 0.
     QImage pictures_[3];
     QColor transparent_[3];

@@ -1,5 +1,6 @@
 #include "widgets/WindowEditor.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -9,6 +10,7 @@
 #include "link/CommandTarget.h"
 #include "link/Notifications.h"
 #include "res/Resources.h"
+#include "widgets/FocusFrame.h"
 
 namespace korva {
 namespace {
@@ -47,6 +49,7 @@ CWindowEditor::CWindowEditor(QWidget* parent) : QWidget(parent) {
     // Moves without a button are needed too: they keep the last pointer position and the cursor.
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
     describer_ = DescribeEdges;
 }
 
@@ -171,6 +174,8 @@ void CWindowEditor::Paint(QPainter& p) {
 void CWindowEditor::paintEvent(QPaintEvent*) {
     QPainter p(this);
     Paint(p);
+    // In the margin around the field.
+    if (HasKeyboardFocus(this)) DrawFocusFrame(p, rect(), palette());
 }
 
 void CWindowEditor::mousePressEvent(QMouseEvent* event) {
@@ -187,14 +192,43 @@ void CWindowEditor::mouseReleaseEvent(QMouseEvent* event) {
 
 void CWindowEditor::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (geometry_.Move(at.x(), at.y())) {
-        update();
-        Describe(geometry_.Values());
-        // Posted: the page reads the values once this step has finished.
-        if (target_) target_->PostCommand(notify::kWindowChanged);
-    } else {
+    if (geometry_.Move(at.x(), at.y()))
+        Moved();
+    else
         UpdateCursor(at.x(), at.y());
+}
+
+void CWindowEditor::keyPressEvent(QKeyEvent* event) {
+    int dx = 0, dy = 0;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            dx = -1;
+            break;
+        case Qt::Key_Right:
+            dx = 1;
+            break;
+        case Qt::Key_Up:
+            dy = -1;
+            break;
+        case Qt::Key_Down:
+            dy = 1;
+            break;
+        default:
+            return QWidget::keyPressEvent(event);
     }
+    constexpr int kLowerRightCorner = 7;
+    const bool corner = (event->modifiers() & Qt::ShiftModifier) ||
+                        !geometry_.HandleExists(WindowGeometry::kCentreHandle);
+    if (geometry_.Nudge(corner ? kLowerRightCorner : WindowGeometry::kCentreHandle, dx, dy))
+        Moved();
+    event->accept();
+}
+
+void CWindowEditor::Moved() {
+    update();
+    Describe(geometry_.Values());
+    // Posted: the page reads the values once this step has finished.
+    if (target_) target_->PostCommand(notify::kWindowChanged);
 }
 
 void CWindowEditor::UpdateCursor(int x, int y) {

@@ -1,7 +1,9 @@
 #pragma once
 // The window editor: a rectangle inside a square field that the operator drags by its edges,
 // corners or centre. It draws what WindowGeometry says and, after every drag step, posts
-// kWindowChanged to its page, which then reads Values().
+// kWindowChanged to its page, which then reads Values(). From the keyboard (it is a Tab stop)
+// the arrows move the window and Shift+arrows move its lower right corner, a pixel a press;
+// where the window has no centre to move (symmetric), the arrows move the corner too.
 
 #include <QColor>
 #include <QImage>
@@ -51,8 +53,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // After a drag step, by mouse or keyboard: redraw, describe, tell the page.
+    void Moved();
     void UpdateCursor(int x, int y);
     void Describe(const EdgeValues& values);
     const QImage& Picture(bool mirrorX, bool mirrorY);

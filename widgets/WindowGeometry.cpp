@@ -185,6 +185,16 @@ bool WindowGeometry::Move(int x, int y) {
     return step;
 }
 
+bool WindowGeometry::Nudge(int handle, int dx, int dy) {
+    if (dragging_ || !HandleExists(handle)) return false;
+    activeHandle_ = handle;
+    DragStep(dx, dy);
+    activeHandle_ = -1;
+    LayoutHandles();
+    ComputeValues();
+    return true;
+}
+
 int WindowGeometry::ClampTop(int d) const {
     const int t = window_.top;
     if (keepOrder_ && t + d > window_.bottom) return window_.bottom - t;

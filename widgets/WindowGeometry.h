@@ -42,6 +42,10 @@ public:
     bool Move(int x, int y);
     // The handle whose cursor the pointer at (x, y) shows, or -1.
     int CursorHandle(int x, int y) const;
+    // A drag step of `handle` by (dx, dy) pixels without the mouse, with the same limits as a
+    // drag (the keyboard's way to move the window). False, and nothing moves, while the mouse
+    // drags or when the handle does not take part.
+    bool Nudge(int handle, int dx, int dy);
 
     // Whether a handle takes part at all (the centre handle does not in symmetric mode).
     bool HandleExists(int index) const;

@@ -1,14 +1,19 @@
 // The korva-control program started from its command line, as an installed panel or an
-// unattended run would be: its answers without a display, a port for this run only, and the
-// Messages log appended to a file as it grows.
+// unattended run would be: its answers without a display, a port for this run only, the
+// Messages log appended to a file as it grows, and the signals that end it (logout, a closed
+// terminal, Ctrl+C) letting the head go first.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include "tests/support/QtWait.h"
 #include "tests/support/SimulatedHead.h"
@@ -18,6 +23,10 @@ namespace {
 
 using korva::testing::Eventually;
 using korva::testing::SimulatedHead;
+
+// The exit limit: how long the panel waits for the head's answers to its goodbye (the connection
+// sequence's own constant, which this program does not link).
+constexpr int kExitLimitMs = 5000;
 
 class CommandLineEndToEnd : public ::testing::Test {
 protected:
@@ -55,6 +64,27 @@ protected:
         Start(arguments, display);
         return panel_.waitForFinished(30000) && panel_.exitStatus() == QProcess::NormalExit;
     }
+    // Started on the head's line, and online: polling the head.
+    void StartOnline(const SimulatedHead& head) {
+        Start({"--port", QString::fromStdString(head.Link())});
+        ASSERT_TRUE(Eventually([&] { return head.CountReceived("?STAT") >= 2; }, 15000))
+            << QString::fromLocal8Bit(panel_.readAllStandardError()).toStdString();
+    }
+    void Signal(int signo) { ASSERT_EQ(::kill(static_cast<pid_t>(panel_.processId()), signo), 0); }
+    // Waits for the program to end; false when it is still running after `ms`.
+    bool Ends(int ms) { return panel_.waitForFinished(ms); }
+    // The ending as seen by a shell: killed by a signal, or the status it exited with.
+    std::string Ending() const {
+        if (panel_.exitStatus() == QProcess::CrashExit)
+            return std::string("killed by ") + strsignal(panel_.exitCode());
+        return "exit status " + std::to_string(panel_.exitCode());
+    }
+    static void Figure(const std::string& what, const QElapsedTimer& since) {
+        std::printf("[figure] %s: %lld ms\n", what.c_str(),
+                    static_cast<long long>(since.elapsed()));
+        std::fflush(stdout);
+    }
+
     QStringList LogLines() const {
         QFile file(Path("messages.log"));
         if (!file.open(QIODevice::ReadOnly)) return {};
@@ -128,6 +158,69 @@ TEST_F(CommandLineEndToEnd, RefusesALogFileItCannotOpenBeforeTouchingThePort) {
     EXPECT_TRUE(QString::fromLocal8Bit(panel_.readAllStandardError())
                     .contains(QLatin1String("cannot append to the log file")));
     EXPECT_TRUE(head.Received().empty());
+}
+
+TEST_F(CommandLineEndToEnd, EachEndingSignalLetsTheHeadGoAsCtrlQDoes) {
+    const struct {
+        int signo;
+        const char* name;
+    } cases[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int signo = c.signo;
+        SimulatedHead head(dir_.path().toStdString(), {}, std::string("head-") + c.name);
+        ASSERT_TRUE(head.Started());
+        ASSERT_NO_FATAL_FAILURE(StartOnline(head));
+        const int from = static_cast<int>(head.Lines().size());
+
+        QElapsedTimer signalled;
+        signalled.start();
+        Signal(signo);
+        // Goodbye to an answering head takes a moment; the exit limit bounds it in any case.
+        ASSERT_TRUE(Ends(3 * kExitLimitMs)) << "still running";
+        Figure(std::string(c.name) + " to the end of the program", signalled);
+        const int remoteOff = head.FindReceived("/REMOTE-", from);
+        ASSERT_GE(remoteOff, 0);
+        EXPECT_GT(head.FindReceived("!CHK-", remoteOff), remoteOff);
+        // Having let the head go, it ends as the signal would have ended it.
+        EXPECT_EQ(Ending(), std::string("killed by ") + strsignal(signo));
+    }
+}
+
+TEST_F(CommandLineEndToEnd, ASecondSignalEndsAtOnceWhileTheHeadIsNotAnswering) {
+    // A head that never answers keeps the panel waiting for its goodbye until the exit limit.
+    SimulatedHead head(dir_.path().toStdString(), {"--silent"});
+    ASSERT_TRUE(head.Started());
+    Start({"--port", QString::fromStdString(head.Link())});
+    ASSERT_TRUE(Eventually([&] { return head.CountReceived("?CHK") >= 1; }, 15000));
+
+    Signal(SIGINT);
+    ASSERT_TRUE(Eventually([&] { return head.FindReceived("/REMOTE-") >= 0; }, kExitLimitMs));
+    // Ctrl+C again: no more waiting.
+    QElapsedTimer again;
+    again.start();
+    Signal(SIGINT);
+    ASSERT_TRUE(Ends(3 * kExitLimitMs)) << "still running";
+    Figure("second SIGINT to the end of the program", again);
+    EXPECT_EQ(Ending(), "exit status " + std::to_string(128 + SIGINT));
+}
+
+TEST_F(CommandLineEndToEnd, AHangupIgnoredAtStartStaysIgnored) {
+    // As under nohup: whoever started the panel wants it to outlive the terminal.
+    panel_.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+    SimulatedHead head(dir_.path().toStdString());
+    ASSERT_TRUE(head.Started());
+    ASSERT_NO_FATAL_FAILURE(StartOnline(head));
+
+    Signal(SIGHUP);
+    const int polls = head.CountReceived("?STAT");
+    ASSERT_TRUE(Eventually([&] { return head.CountReceived("?STAT") >= polls + 2; }, 10000));
+    EXPECT_EQ(panel_.state(), QProcess::Running);
+    EXPECT_EQ(head.FindReceived("/REMOTE-"), -1);
+
+    Signal(SIGTERM);
+    ASSERT_TRUE(Ends(3 * kExitLimitMs));
+    EXPECT_GE(head.FindReceived("/REMOTE-"), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -16,6 +17,8 @@
 #include "app/MainDlg.h"
 #include "app/MessagesDlg.h"
 #include "app/PageTabCtrl.h"
+#include "errors/ErrorHistoryDlg.h"
+#include "errors/FaultGrid.h"
 #include "platform/Ask.h"
 #include "platform/Profile.h"
 #include "tests/support/QtWait.h"
@@ -258,6 +261,21 @@ TEST_F(MainWindowEndToEnd, KeysOfTheMainWindow) {
     QSignalSpy finished(&window, &QDialog::finished);
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(MainWindowEndToEnd, ErrorOutputBringsAMinimisedHistoryToTheFront) {
+    SimulatedHead head(dir_.path(), "head", {"--fault", "DI=0002", "--error-output", "3"});
+    ASSERT_TRUE(head.Started());
+    CMainDlg& window = Start(head.Link());
+    // The operator had put the dialog away, minimised, before the head's error output came.
+    CErrorHistoryDlg* history = window.ErrorHistory();
+    history->showMinimized();
+    ASSERT_TRUE(
+        testing::Eventually([&] { return history->Grid()->Marks().IsMarked(1, 0); }, 15000));
+    EXPECT_TRUE(testing::Eventually([&] {
+        return history->isVisible() && !history->isMinimized() &&
+               QApplication::activeWindow() == history;
+    }));
 }
 
 }  // namespace

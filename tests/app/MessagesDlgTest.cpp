@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "app/MessagesDlg.h"
 #include "platform/Ask.h"
 #include "platform/Clock.h"
+#include "tests/support/TabWalk.h"
 
 namespace korva {
 namespace {
@@ -210,6 +212,62 @@ TEST_F(MessagesDlgTest, SaveAndCopyGiveTheLinesAsShown) {
     QTest::mouseClick(Control<QPushButton>("save"), Qt::LeftButton);
     EXPECT_EQ(Read(path), expected + "2007-08-08,09:05:02, third\n");
     EXPECT_EQ(dlg.Lines().size(), 3);
+}
+
+// Tab goes from the list along the buttons as they stand, left to right: Save, ClearList,
+// Close, Stop, Copy; each works from the keyboard.
+TEST_F(MessagesDlgTest, TabReachesEveryControlAndTheKeysWorkIt) {
+    dlg.Append("one");
+    dlg.Append("two");
+    dlg.show();
+    auto* list = Control<QListWidget>("1006");
+    int asked = 0;
+    dlg.SetSaveFileChooser([&](QWidget*) {
+        ++asked;
+        return QString();  // the operator changed their mind
+    });
+    const struct {
+        const char* stop;
+        std::function<void()> work;
+    } rows[] = {
+        {"1006",
+         [&] {
+             testing::PressKey(Qt::Key_Up);
+             EXPECT_EQ(list->currentRow(), 0);
+         }},
+        {"save",
+         [&] {
+             testing::PressKey(Qt::Key_Space);
+             EXPECT_EQ(asked, 1);
+         }},
+        {"1008",
+         [&] {
+             testing::PressKey(Qt::Key_Space);
+             EXPECT_TRUE(dlg.Lines().isEmpty());
+         }},
+        {"1",
+         [&] {
+             testing::PressKey(Qt::Key_Space);
+             EXPECT_FALSE(dlg.isVisible());
+             dlg.show();
+             ASSERT_TRUE(testing::FocusByTab(Control<QPushButton>("1")));
+         }},
+        {"1009",
+         [&] {
+             testing::PressKey(Qt::Key_Space);
+             dlg.Append("dropped");
+             testing::PressKey(Qt::Key_Space);
+             dlg.Append("kept");
+             EXPECT_EQ(dlg.Lines(), QStringList{"2007-08-08,09:05:01, kept"});
+         }},
+        {"copy",
+         [&] {
+             testing::PressKey(Qt::Key_Space);
+             EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                       QStringLiteral("2007-08-08,09:05:01, kept\n"));
+         }},
+    };
+    testing::KeyboardRun(list, rows, [](const auto& row) { row.work(); });
 }
 
 TEST_F(MessagesDlgTest, SaveCancelledWritesNothingAndAFailedSaveSaysWhy) {

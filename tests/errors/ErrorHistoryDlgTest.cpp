@@ -1,17 +1,23 @@
 // The Error History dialog receiving error outputs, on real widgets.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "errors/ErrorHistoryDlg.h"
 #include "errors/FaultGrid.h"
 #include "errors/FaultGridGeometry.h"
+#include "tests/support/QtWait.h"
+#include "tests/support/TabWalk.h"
 
 namespace korva {
 namespace {
+
+using testing::Eventually;
 
 QImage Render(QWidget* widget) {
     QImage image(widget->size(), QImage::Format_RGB32);
@@ -76,6 +82,51 @@ TEST(ErrorHistoryDlgTest, CloseHidesAndUpdatesGoOn) {
     dlg.OnErrorOutput("EO3 RT0100");
     EXPECT_TRUE(dlg.Grid()->Marks().IsMarked(7, 4));
     EXPECT_EQ(dlg.ErrorCountText(), "3");
+}
+
+// An error output shows the dialog at its normal size and in front, whatever the operator had
+// done with it.
+TEST(ErrorHistoryDlgTest, ShownRestoredAndInFrontFromEveryState) {
+    const struct {
+        const char* name;
+        std::function<void(CErrorHistoryDlg&, QWidget&)> before;
+    } cases[] = {
+        {"hidden", [](CErrorHistoryDlg&, QWidget&) {}},
+        {"minimised", [](CErrorHistoryDlg& dlg, QWidget&) { dlg.showMinimized(); }},
+        {"maximised", [](CErrorHistoryDlg& dlg, QWidget&) { dlg.showMaximized(); }},
+        {"behind another window",
+         [](CErrorHistoryDlg& dlg, QWidget& other) {
+             dlg.show();
+             other.show();
+             other.raise();
+             other.activateWindow();
+             ASSERT_TRUE(Eventually([&] { return QApplication::activeWindow() == &other; }));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CErrorHistoryDlg dlg;
+        QWidget other;
+        other.resize(200, 100);
+        c.before(dlg, other);
+        dlg.ShowRaised();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
+                  Qt::WindowNoState);
+        EXPECT_TRUE(Eventually([&] { return QApplication::activeWindow() == &dlg; }));
+    }
+}
+
+// The grid only shows; the one Tab stop is Close, and Space closes.
+TEST(ErrorHistoryDlgTest, TabReachesCloseAndSpaceClosesIt) {
+    CErrorHistoryDlg dlg;
+    auto* close = dlg.findChild<QPushButton*>("1");
+    const struct { const char* stop; } rows[] = {{"1"}};
+    testing::KeyboardRun(close, rows, [&](const auto&) {
+        testing::PressKey(Qt::Key_Space);
+        EXPECT_FALSE(dlg.isVisible());
+        ASSERT_TRUE(testing::FocusByTab(close));  // shown again for the walk to go on
+    });
 }
 
 }  // namespace

@@ -23,6 +23,15 @@ inline std::vector<std::string> TakeQueued(CRequest& request) {
     return commands;
 }
 
+// The command words alone ("!BLL 191" -> "!BLL"), for keys whose exact numbers depend on the
+// editor's pixels.
+inline std::vector<std::string> Words(const std::vector<std::string>& commands) {
+    std::vector<std::string> words;
+    for (const std::string& command : commands)
+        words.push_back(command.substr(0, command.find(' ')));
+    return words;
+}
+
 // Replaces the field's text by typing, then leaves it, as an operator would.
 inline void TypeInto(CDragEdit* field, const QString& keys) {
     field->setFocus();

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <functional>
 
 #include "geometry/ProjectionPage.h"
 #include "link/WindowRequests.h"
 #include "tests/geometry/PageTestSupport.h"
+#include "tests/support/TabWalk.h"
 #include "widgets/UpDown.h"
 
 namespace korva {
@@ -112,6 +114,38 @@ TEST_F(ProjectionPageTest, ResetSendsFullGainsWhereTheyDiffer) {
     EXPECT_TRUE(TakeQueued(request).empty());
     QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
     EXPECT_EQ(TakeQueued(request), Commands{"!GAINS"});
+}
+
+// Tab from the editor through X and Y with their arrows to Reset and Save, each worked from the
+// keyboard. The window has no centre to move: the arrows move its corner, mirrored.
+TEST_F(ProjectionPageTest, TabReachesEveryControlAndTheKeysWorkIt) {
+    Receive("?GAIN X255 Y255 ACK");
+    TakeQueued(request);
+    const auto press = [&](Qt::Key key, Commands sent) {
+        return [=] {
+            for (int i = 0; i < (key == Qt::Key_Space ? 1 : 4); ++i) testing::PressKey(key);
+            EXPECT_EQ(testing::Words(TakeQueued(request)), sent);
+        };
+    };
+    const struct {
+        const char* stop;
+        std::function<void()> work;
+    } rows[] = {
+        {"114",
+         [&] {
+             press(Qt::Key_Left, {"!GAINX"})();
+             press(Qt::Key_Up, {"!GAINY"})();
+         }},
+        {"1017", press(Qt::Key_Down, {"!GAINX"})},
+        {"X up", press(Qt::Key_Space, {"!GAINX"})},
+        {"X down", press(Qt::Key_Space, {"!GAINX"})},
+        {"1018", press(Qt::Key_Down, {"!GAINY"})},
+        {"Y up", press(Qt::Key_Space, {"!GAINY"})},
+        {"Y down", press(Qt::Key_Space, {"!GAINY"})},
+        {"1007", press(Qt::Key_Space, {"!GAINX", "!GAINY"})},  // Reset
+        {"1006", press(Qt::Key_Space, {"!GAINS"})},            // Save
+    };
+    testing::KeyboardRun(page.Editor(), rows, [](const auto& row) { row.work(); });
 }
 
 TEST_F(ProjectionPageTest, NamesForAssistiveTechnology) {

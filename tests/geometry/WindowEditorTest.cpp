@@ -8,6 +8,8 @@
 
 #include "link/Notifications.h"
 #include "tests/support/RecordingCommandTarget.h"
+#include "tests/support/TabWalk.h"
+#include "tests/widgets/WidgetPixels.h"
 #include "widgets/WindowEditor.h"
 
 namespace korva {
@@ -62,6 +64,24 @@ TEST_F(WindowEditorTest, EveryDragStepPostsOneNotification) {
     target.Clear();
     QTest::mouseMove(&editor, QPoint(100, 100));
     EXPECT_TRUE(target.calls.empty());
+}
+
+TEST_F(WindowEditorTest, KeysStepTheWindowAndTheFocusShows) {
+    Configure(true, false, false);
+    editor.SetValues({-50, 50, 50, -50});  // pixels 81 .. 231 both ways
+    ASSERT_TRUE(testing::FocusByTab(&editor));
+    const QImage before = testing::Render(editor);
+    QTest::keyClick(&editor, Qt::Key_Right);
+    QTest::keyClick(&editor, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&editor, Qt::Key_A);  // not the editor's
+    EXPECT_EQ(editor.Geometry().Window(), (PixelRect{82, 81, 232, 232}));
+    EXPECT_EQ(target.Ids(), (std::vector<int>{notify::kWindowChanged, notify::kWindowChanged}));
+    EXPECT_EQ(editor.accessibleDescription(),
+              QStringLiteral("Left -49, Upper 50, Right 50, Lower -50"));
+    // The keyboard's focus shows in the margin, and goes with the focus.
+    EXPECT_NE(before.pixelColor(1, 1), QColor(200, 200, 200));
+    editor.clearFocus();
+    EXPECT_EQ(testing::Render(editor).pixelColor(1, 1), QColor(200, 200, 200));
 }
 
 TEST_F(WindowEditorTest, CursorShowsTheHandleUnderThePointer) {

@@ -97,6 +97,47 @@ TEST_F(WindowGeometryTest, MovingAgainstTheBorderKeepsTheSize) {
     EXPECT_EQ(g.Window(), R(6, 16, 156, 166));
 }
 
+// The keyboard's step: one drag step of a handle without the mouse, with the drag's limits.
+TEST_F(WindowGeometryTest, NudgeIsOneDragStepWithTheDragsLimits) {
+    const struct {
+        const char* name;
+        bool symmetric;
+        EdgeValues start;
+        int handle, dx, dy;
+        bool moved;
+        PixelRect window;
+    } cases[] = {
+        {"centre right", false, {-50, 50, 50, -50}, 8, 1, 0, true, R(82, 81, 232, 231)},
+        {"centre up", false, {-50, 50, 50, -50}, 8, 0, -1, true, R(81, 80, 231, 230)},
+        {"corner wider and lower", false, {-50, 50, 50, -50}, 7, 1, 1, true, R(81, 81, 232, 232)},
+        {"centre against the border", false, {0, 100, 100, 0}, 8, 1, 0, true, R(156, 6, 306, 156)},
+        {"no centre when symmetric", true, {-50, -50, 50, 50}, 8, 1, 0, false, R(81, 81, 231, 231)},
+        {"symmetric corner", true, {-50, -50, 50, 50}, 7, 1, 1, true, R(80, 80, 232, 232)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Setup(!c.symmetric, c.symmetric,
+              c.symmetric ? EdgeValues{-100, -100, 100, 100} : EdgeValues{-100, 100, 100, -100});
+        g.SetValues(c.start);
+        EXPECT_EQ(g.Nudge(c.handle, c.dx, c.dy), c.moved);
+        EXPECT_EQ(g.Window(), c.window);
+        EXPECT_FALSE(g.Dragging());
+    }
+    // The values follow the window, as after a drag step.
+    Setup(true, false);
+    g.SetValues({-50, 50, 50, -50});
+    ASSERT_TRUE(g.Nudge(8, 1, 0));
+    EXPECT_EQ(g.Values(), (EdgeValues{-49, 50, 50, -50}));
+
+    // While the mouse drags, the keyboard waits.
+    Setup(true, false);
+    const PixelRect h = g.HandleRect(8);
+    ASSERT_EQ(g.Press(h.left + 6, h.top + 6), 8);
+    EXPECT_FALSE(g.Nudge(8, 1, 0));
+    EXPECT_EQ(g.Window(), R(6, 6, 306, 306));
+    EXPECT_TRUE(g.Dragging());
+}
+
 TEST_F(WindowGeometryTest, SymmetricMirrorsEdgesAndHasNoCentreHandle) {
     Setup(false, true, {-100, -100, 100, 100});
     EXPECT_EQ(g.Press(156, 156), -1);

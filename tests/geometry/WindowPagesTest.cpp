@@ -4,11 +4,13 @@
 
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
 
 #include "geometry/BeamStopPage.h"
 #include "geometry/ScanfailPage.h"
 #include "link/WindowRequests.h"
 #include "tests/geometry/PageTestSupport.h"
+#include "tests/support/TabWalk.h"
 #include "widgets/UpDown.h"
 
 namespace korva {
@@ -34,6 +36,45 @@ protected:
         QCoreApplication::processEvents();
     }
     QString Shown(Edge edge) { return page.Field(edge)->text(); }
+
+    // Tab from the editor through each field and its arrows to Reset and Save, working each from
+    // the keyboard, on a window as large as the field. `words` are the page's commands for Left,
+    // Right, Upper and Lower. In the editor Shift+arrows move the lower right corner, the arrows
+    // the whole window.
+    void KeyboardRun(const std::string& wholeField, const Commands& words,
+                     const std::string& save) {
+        Receive(wholeField);
+        TakeQueued(request);
+        const auto press = [&](Qt::Key key, Commands sent, Qt::KeyboardModifiers modifiers = {}) {
+            return [=] {
+                // An editor step is a pixel; a few make sure the numbers move.
+                for (int i = 0; i < (key == Qt::Key_Space ? 1 : 4); ++i)
+                    testing::PressKey(key, modifiers);
+                EXPECT_EQ(testing::Words(TakeQueued(request)), sent);
+            };
+        };
+        struct Row {
+            std::string stop;
+            std::function<void()> work;
+        };
+        std::vector<Row> rows = {{testing::StopName(page.Editor()), [&] {
+                                      press(Qt::Key_Left, {words[1]}, Qt::ShiftModifier)();
+                                      press(Qt::Key_Right, {words[0], words[1]})();
+                                  }}};
+        // Away from each edge's own border: Left and Lower up, Right and Upper down.
+        const Qt::Key inward[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Edge edge = static_cast<Edge>(i);
+            rows.push_back({testing::StopName(page.Field(edge)), press(inward[i], {words[i]})});
+            rows.push_back(
+                {testing::StopName(page.Spin(edge)->UpButton()), press(Qt::Key_Space, {words[i]})});
+            rows.push_back({testing::StopName(page.Spin(edge)->DownButton()),
+                            press(Qt::Key_Space, {words[i]})});
+        }
+        rows.push_back({testing::StopName(page.ResetButton()), press(Qt::Key_Space, words)});
+        rows.push_back({testing::StopName(page.SaveButton()), press(Qt::Key_Space, {save})});
+        testing::KeyboardRun(page.Editor(), rows, [](const Row& row) { row.work(); });
+    }
 
     Request request;
     Page page;
@@ -124,6 +165,10 @@ TEST_F(BeamStopPageTest, ArrowsStepAndSend) {
     EXPECT_EQ(TakeQueued(request), (Commands{"!BLR 1", "!BLO 1"}));
 }
 
+TEST_F(BeamStopPageTest, TabReachesEveryControlAndTheKeysWorkIt) {
+    KeyboardRun("?BL L255 R0 U255 O0 ACK", {"!BLL", "!BLR", "!BLO", "!BLU"}, "!BLS");
+}
+
 TEST_F(BeamStopPageTest, NothingIsSentWithoutARequest) {
     page.SetRequest(nullptr);
     TypeInto(page.Field(Edge::Left), QStringLiteral("-40"));
@@ -152,6 +197,10 @@ TEST_F(BeamStopPageTest, FieldsAndEditorAreNamedForAssistiveTechnology) {
     EXPECT_TRUE(page.ResetButton()->focusPolicy() & Qt::TabFocus);
     EXPECT_TRUE(page.SaveButton()->focusPolicy() & Qt::TabFocus);
     EXPECT_NE(page.findChild<QWidget*>(QStringLiteral("1016")), nullptr);
+}
+
+TEST_F(ScanfailPageTest, TabReachesEveryControlAndTheKeysWorkIt) {
+    KeyboardRun("?WD L255 R0 U255 O0 ACK", {"!WDL", "!WDR", "!WDO", "!WDU"}, "!WDS");
 }
 
 TEST_F(ScanfailPageTest, UsesItsOwnRoundingAndCommands) {

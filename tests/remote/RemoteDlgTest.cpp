@@ -10,9 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/RemoteDlg.h"
 #include "tests/support/QtWait.h"
+#include "tests/support/TabWalk.h"
 
 namespace korva {
 namespace {
@@ -89,6 +91,34 @@ TEST_F(RemoteDialog, ConnectHandsBackAndRemembersTheTypedAddresses) {
     EXPECT_EQ(unchanged, QStringLiteral("untouched"));
     ReadRemoteAddresses(remote, client);
     EXPECT_EQ(remote, QStringLiteral("relay.example"));
+}
+
+// Tab goes Remote IP, Client IP, Connect; the fields take typing and Space on Connect, the
+// dialog's default button, connects.
+TEST_F(RemoteDialog, TabReachesBothFieldsAndConnectAndTheKeysWorkThem) {
+    CRemoteDlg dialog;
+    const auto type = [](const char* text) {
+        return [=] {
+            auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(field, nullptr);
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(text));
+            EXPECT_EQ(field->text(), QString::fromLatin1(text));
+        };
+    };
+    const struct {
+        const char* stop;
+        std::function<void()> work;
+    } rows[] = {
+        {"1047", type("relay.example")},
+        {"1048", type("10.0.0.7")},
+        {"1", [&] { EXPECT_TRUE(dialog.ConnectButton()->isDefault()); }},
+    };
+    testing::KeyboardRun(dialog.RemoteField(), rows, [](const auto& row) { row.work(); });
+    ASSERT_TRUE(testing::FocusByTab(dialog.ConnectButton()));
+    testing::PressKey(Qt::Key_Space);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.RemoteAddress(), QStringLiteral("relay.example"));
 }
 
 }  // namespace

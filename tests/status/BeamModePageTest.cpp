@@ -2,12 +2,14 @@
 // what is sent, and how the two radio buttons are enabled and checked.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QRadioButton>
 #include <QTest>
 
 #include "link/LevelRequest.h"
 #include "platform/Ask.h"
 #include "status/BeamModePage.h"
+#include "tests/support/TabWalk.h"
 
 namespace korva {
 namespace {
@@ -147,6 +149,31 @@ TEST(BeamModePageWithoutRequestTest, AsksButSendsNothing) {
     page.OnCommand(107, "!MODUL ACK");
     EXPECT_FALSE(modulated->isEnabled());
     SetAskHandler({});
+}
+
+// Tab goes MODULATED, FIXED; Space chooses. Both wait for the head's answer disabled, so the
+// keyboard's focus is put back on the button once the answer has come.
+TEST_F(BeamModePageTest, TabReachesBothModesAndSpaceChoosesThem) {
+    answer = AskAnswer::Ok;
+    const struct {
+        const char* stop;
+        std::string sent;
+        std::string answer;
+        std::string look;
+    } rows[] = {
+        {"1178", "!MODUL", "?LEV X050 M ACK", "M-.-"},
+        {"1179", "!FIXED", "?LEV X050 F ACK", ".-F-"},
+    };
+    testing::KeyboardRun(Modulated(), rows, [&](const auto& row) {
+        QWidget* button = QApplication::focusWidget();
+        testing::PressKey(Qt::Key_Space);
+        ASSERT_FALSE(request.sent.empty());
+        EXPECT_EQ(request.sent.back(), row.sent);
+        Receive(row.answer);
+        EXPECT_EQ(Look(), row.look);
+        button->setFocus(Qt::TabFocusReason);
+    });
+    EXPECT_EQ(questions.size(), 1u);  // the FIXED warning
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "status/LampIndicator.h"
 #include "status/StatusPage.h"
 #include "tests/support/RecordingCommandTarget.h"
+#include "tests/support/TabWalk.h"
 #include "widgets/Colors.h"
 #include "widgets/PictureButton.h"
 #include "widgets/TextPanel.h"
@@ -100,6 +101,23 @@ TEST_F(StatusPageTest, ModeButtonsQueueTheHeadsCommands) {
     EXPECT_TRUE(mainWindow.calls.empty());
 }
 
+// Without a mouse: Tab goes OFF, STANDBY, TEST, RUN, the RUN level slider; Space or Enter
+// presses a mode button, the arrows move the slider.
+TEST_F(StatusPageTest, TabReachesTheModeButtonsAndTheSliderAndKeysWorkThem) {
+    const struct {
+        const char* stop;
+        Qt::Key key;
+        std::vector<std::string> sent;
+    } rows[] = {
+        {"1011", Qt::Key_Space, {"!OFF"}},   {"1173", Qt::Key_Space, {"!SLEEP"}},
+        {"1013", Qt::Key_Return, {"!STBY"}}, {"1174", Qt::Key_Enter, {"!RUN 0"}},
+        {"1010", Qt::Key_Right, {"!RUN 1"}},
+    };
+    testing::KeyboardRun(Control<CPictureButton>("1011"), rows, [&](const auto& row) {
+        testing::PressKey(row.key);
+        EXPECT_EQ(TakeCommands(), row.sent);
+    });
+}
 TEST_F(StatusPageTest, ReportsLightTheModeAndFillTheFields) {
     Receive("?STAT MDSL KYON ILOF PW100 NT25.0 DT24.5 DC01.8 HT31.2 ACK");
     EXPECT_EQ(page.GetModeText(), "READY");

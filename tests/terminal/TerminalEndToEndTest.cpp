@@ -16,6 +16,7 @@
 #include "app/PageTabCtrl.h"
 #include "terminal/TerminalPage.h"
 #include "tests/support/PanelFixture.h"
+#include "tests/support/TabWalk.h"
 #include "widgets/PortComboBox.h"
 #include "widgets/TextPanel.h"
 
@@ -74,6 +75,9 @@ TEST_F(TerminalEndToEnd, TerminalTakesThePortAndNormalGivesItBack) {
     EXPECT_FALSE(Window().Tabs()->isVisible());
     EXPECT_EQ(Terminal()->geometry(), Window().Tabs()->geometry());
     EXPECT_TRUE(Becomes([&] { return Ticker(); }, QStringLiteral("Terminal online")));
+    // Tab goes through the terminal where the tabs were, then Clock, the port and Exit.
+    EXPECT_EQ(testing::TabWalk(Terminal()->OutputList()),
+              (testing::Stops{"1044", "1045", "1015", "1002", "1"}));
 
     // What is typed reaches the head as typed, and its answer is listed.
     Type(QStringLiteral("?STAT"));

@@ -7,14 +7,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
+#include <functional>
 
+#include "terminal/TerminalFont.h"
 #include "terminal/TerminalPage.h"
 #include "tests/support/QtWait.h"
+#include "tests/support/TabWalk.h"
 
 namespace korva {
 namespace {
@@ -190,9 +196,24 @@ TEST_F(TerminalPageTest, SelectedLinesAreCopiedAsShown) {
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("THREE"));
 }
 
+// What the operator sees of a font: does a run of narrow letters take as much room as a run
+// of wide ones, digits and punctuation? (A font's spacing flag is no answer: Noto Sans Mono,
+// Debian's fonts-noto-mono, has equal advances but calls itself proportional.)
+::testing::AssertionResult ColumnsLineUp(const QFontMetricsF& metrics) {
+    const qreal width = metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii"));
+    for (const char* run : {"WWWWWWWWWW", "MMMMMMMMMM", "0000000000", "..........", "  ?STAT   "}) {
+        const qreal other = metrics.horizontalAdvance(QString::fromLatin1(run));
+        if (std::abs(other - width) > 0.1)
+            return ::testing::AssertionFailure()
+                   << '"' << run << "\" takes " << other << " px, ten 'i' take " << width;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(TerminalPageTest, FixedFontNamesAndSidewaysScrolling) {
     QListWidget* list = page.OutputList();
-    EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
+    EXPECT_TRUE(ColumnsLineUp(QFontMetricsF(list->font())))
+        << QFontInfo(list->font()).family().toStdString();
     EXPECT_EQ(list->font().pointSize(), 9);
     EXPECT_EQ(list->accessibleName(), QStringLiteral("Terminal"));
     EXPECT_EQ(page.CommandBox()->accessibleName(), QStringLiteral("Command"));
@@ -206,6 +227,60 @@ TEST_F(TerminalPageTest, FixedFontNamesAndSidewaysScrolling) {
     QCoreApplication::processEvents();
     const int extent = list->horizontalScrollBar()->maximum() + list->viewport()->width();
     EXPECT_GE(extent, list->fontMetrics().horizontalAdvance(QString::fromStdString(wide)));
+}
+
+// Tab goes from the output list to the command box: in the list the arrows pick a line and
+// Ctrl+C copies it; in the box Enter sends what was typed.
+TEST_F(TerminalPageTest, TabReachesTheListAndTheCommandBoxAndKeysWorkThem) {
+    ConnectToHead();
+    Show({"ONE", "TWO"});
+    ASSERT_EQ(page.OutputList()->count(), 2);
+    const struct {
+        const char* stop;
+        std::function<void()> work;
+    } rows[] = {
+        {"1044",
+         [&] {
+             testing::PressKey(Qt::Key_Up);
+             testing::PressKey(Qt::Key_C, Qt::ControlModifier);
+             EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ONE"));
+         }},
+        {"1045",
+         [&] {
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("?VER"));
+             testing::PressKey(Qt::Key_Return);
+             ASSERT_TRUE(WireUntil([](const std::string& w) { return w == "?VER\r"; })) << wire;
+         }},
+    };
+    testing::KeyboardRun(page.OutputList(), rows, [](const auto& row) { row.work(); });
+}
+
+// Whatever the desktop names as its monospace font, the terminal ends up with one whose columns
+// line up, and keeps the desktop's choice when it already does. (Where the proportional request
+// resolves to a proportional face, as with Debian's usual fonts, the fallback is what shows.)
+TEST(TerminalFontTest, ColumnsLineUpWhateverTheDesktopOffers) {
+    QFont proportional(QStringLiteral("Sans Serif"));
+    proportional.setStyleHint(QFont::SansSerif);
+    const struct {
+        const char* name;
+        QFont preferred;
+    } cases[] = {
+        {"the desktop's fixed font", QFontDatabase::systemFont(QFontDatabase::FixedFont)},
+        {"Noto Sans Mono (or what stands in for it)", QFont(QStringLiteral("Noto Sans Mono"))},
+        {"a proportional font", proportional},
+        {"a family that is not installed", QFont(QStringLiteral("No Such Font Family"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QFont font = TerminalFont(c.preferred, 9);
+        EXPECT_EQ(font.pointSize(), 9);
+        EXPECT_TRUE(ColumnsLineUp(QFontMetricsF(font))) << QFontInfo(font).family().toStdString();
+        QFont preferred = c.preferred;
+        preferred.setPointSize(9);
+        if (ColumnsLineUp(QFontMetricsF(preferred))) {
+            EXPECT_EQ(QFontInfo(font).family(), QFontInfo(preferred).family());
+        }
+    }
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "tests/support/QtWait.h"
+#include "tests/support/TabWalk.h"
 #include "tests/timers/FakeLocalClock.h"
 #include "timers/DateTimeDlg.h"
 #include "timers/TimeEdit.h"
@@ -127,6 +129,64 @@ TEST_F(DateTimeDlgTest, CancelEndsWithoutOk) {
     Press("2");
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// Tab goes through the date (days, month, year, GetSystemDate), then the time (box,
+// GetSystemTime), then OK and Cancel; each is worked from the keyboard.
+TEST_F(DateTimeDlgTest, TabReachesEveryControlAndTheKeysWorkIt) {
+    Open(At(2003, 9, 8, 12, 0, 0));
+    CCalendarCtrl* calendar = dialog.Calendar();
+    const auto date = [&] { return calendar->GetDate(); };
+    const struct {
+        const char* stop;
+        std::function<void()> work;
+    } rows[] = {
+        {"1015",
+         [&] {
+             testing::PressKey(Qt::Key_Right);
+             testing::PressKey(Qt::Key_Space);
+             EXPECT_EQ(date(), At(2003, 9, 9, 0, 0, 0));
+         }},
+        {"109",
+         [&] {
+             testing::PressKey(Qt::Key_Down);
+             EXPECT_EQ(date(), At(2003, 10, 9, 0, 0, 0));
+         }},
+        {"110",
+         [&] {
+             testing::PressKey(Qt::Key_Down);
+             EXPECT_EQ(date(), At(2004, 10, 9, 0, 0, 0));
+         }},
+        {"1012",
+         [&] {
+             testing::PressKey(Qt::Key_Space);
+             EXPECT_EQ(date(), At(2010, 5, 17, 0, 0, 0));
+         }},
+        {"1014",
+         [&] {
+             dialog.TimeBox()->selectAll();
+             QTest::keyClicks(dialog.TimeBox(), QStringLiteral("10:20:30"));
+             EXPECT_EQ(Box(), QStringLiteral("10:20:30"));
+         }},
+        {"1013",
+         [&] {
+             testing::PressKey(Qt::Key_Space);
+             EXPECT_EQ(Box(), QStringLiteral("14:00:00"));
+         }},
+        {"1", [] {}},
+        {"2", [] {}},
+    };
+    testing::KeyboardRun(calendar, rows, [](const auto& row) { row.work(); });
+
+    ASSERT_TRUE(testing::FocusByTab(ButtonNamed("1")));
+    testing::PressKey(Qt::Key_Space);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetClockValue(), At(2010, 5, 17, 14, 0, 0));
+
+    Open(At(2003, 9, 8, 12, 0, 0));
+    ASSERT_TRUE(testing::FocusByTab(ButtonNamed("2")));
+    testing::PressKey(Qt::Key_Space);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "link/DateTimeRequest.h"
 #include "tests/support/EventCounter.h"
 #include "tests/support/QtWait.h"
+#include "tests/support/TabWalk.h"
 #include "tests/timers/FakeLocalClock.h"
 #include "timers/DateTimeDlg.h"
 #include "timers/DateTimePage.h"
@@ -214,6 +215,26 @@ TEST_F(DateTimePageTest, CancelSendsNothingAndChangesNothing) {
     EXPECT_FALSE(request.IsActive());
     EXPECT_EQ(page->DateText(), QStringLiteral("2010/05/17"));
     EXPECT_EQ(page->ShownValue().Year(), 2010);
+}
+
+// The strip's one Tab stop is Clock: Space opens the Date / Time dialog, Escape leaves it and
+// nothing is sent.
+TEST_F(DateTimePageTest, TabReachesClockAndSpaceOpensTheDialog) {
+    const struct { const char* stop; } rows[] = {{"1015"}};
+    testing::KeyboardRun(page->ClockButton(), rows, [&](const auto&) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            opened = qobject_cast<CDateTimeDlg*>(dialog) != nullptr;
+            if (dialog) QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        testing::PressKey(Qt::Key_Space);
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(request.OwnQueue().Empty());
+        page->activateWindow();
+        ASSERT_TRUE(
+            testing::Eventually([&] { return QApplication::activeWindow() == page.get(); }));
+    });
 }
 
 TEST_F(DateTimePageTest, WithoutARequestConfirmingOnlyChangesTheDisplay) {

@@ -7,13 +7,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "link/DeviceVersion.h"
 #include "link/TimerRequest.h"
 #include "tests/support/QtWait.h"
+#include "tests/support/TabWalk.h"
 #include "timers/TimerEventDlg.h"
 #include "timers/TimerPage.h"
 #include "timers/TimerSettingDlg.h"
@@ -170,6 +173,17 @@ TEST_F(TimerPageTest, TimerEventShowsOneNoticePerSwitch) {
     for (CTimerEventDlg* dlg : EventDialogs()) dlg->close();
 }
 
+// The notice's one Tab stop is Close, and Space closes it.
+TEST_F(TimerPageTest, TheTimerEventNoticeClosesFromTheKeyboard) {
+    Receive("!TIMR 3 ");
+    const auto dialogs = EventDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    QPointer<CTimerEventDlg> notice = dialogs[0];
+    EXPECT_EQ(testing::TabWalk(notice->findChild<QPushButton*>("1")), testing::Stops{"1"});
+    testing::PressKey(Qt::Key_Space);
+    EXPECT_TRUE(testing::Eventually([&] { return notice.isNull(); }));
+}
+
 TEST_F(TimerPageTest, AHeadNamingEverNewSwitchesOpensNoMoreThanSixNotices) {
     for (int number = 1; number <= 50; ++number) Receive("!TIMR " + std::to_string(number) + " ");
     EXPECT_EQ(EventDialogs().size(), 6u);
@@ -239,6 +253,51 @@ TEST_F(TimerPageTest, CancelledEditSendsNothing) {
     QTest::mouseClick(page.EditButton(4), Qt::LeftButton);
     EXPECT_TRUE(Queued().empty());
     EXPECT_EQ(Look(), ". .. .. .. EC .. .. ");
+}
+
+// Tab goes row by row: Edit of the start-up setting, then each timer's check box and Edit.
+// Space on a check box writes the switch (the row waits for the head's answer, locked, and the
+// keyboard's focus is put back afterwards); Space on Edit opens the setting dialog, which
+// Escape closes.
+TEST_F(TimerPageTest, TabReachesEveryRowAndTheKeysWorkIt) {
+    for (int t = 0; t < 7; ++t)
+        Receive("?TIMR T" + std::to_string(t) + " AY XOF BM H07 M00 S00 ACK");
+    struct Row {
+        std::string stop;
+        std::function<void()> work;
+    };
+    const auto edit = [&] {
+        bool opened = false;
+        QTimer::singleShot(0, &page, [&] {
+            CTimerSettingDlg& dlg = page.SettingDialog();
+            opened = dlg.isVisible();
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+            if (dlg.isVisible()) dlg.reject();  // so that a failure cannot hang the test
+        });
+        QWidget* button = QApplication::focusWidget();
+        testing::PressKey(Qt::Key_Space);
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(Queued().empty());
+        // The window manager gives the page back its activation, and with it the focus it had.
+        page.activateWindow();
+        ASSERT_TRUE(testing::Eventually([&] { return QApplication::activeWindow() == &page; }));
+        EXPECT_EQ(QApplication::focusWidget(), button);
+    };
+    std::vector<Row> rows = {{"1124", edit}};
+    for (int t = 1; t < 7; ++t) {
+        const std::string n = std::to_string(t);
+        rows.push_back({testing::StopName(page.CheckBox(t)), [this, t, n] {
+                            testing::PressKey(Qt::Key_Space);
+                            const auto queued = Queued();
+                            ASSERT_EQ(queued.size(), 1u);
+                            EXPECT_EQ(queued[0].command, "/TIMR T" + n + " AN XOF BM H07 M00 S00");
+                            request.ClearQueue();
+                            Receive("/TIMR T" + n + " AN XOF BM H07 M00 S00 ACK");
+                            page.CheckBox(t)->setFocus(Qt::TabFocusReason);
+                        }});
+        rows.push_back({testing::StopName(page.EditButton(t)), edit});
+    }
+    testing::KeyboardRun(page.EditButton(0), rows, [](const Row& row) { row.work(); });
 }
 
 TEST(TimerPageWithoutRequestTest, ReadsAndSendsNothing) {

@@ -3,6 +3,7 @@
 // answered by the test.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 
 #include "link/TimerRequest.h"
 #include "platform/Ask.h"
+#include "tests/support/TabWalk.h"
 #include "timers/TimerSettingDlg.h"
 #include "widgets/DragEdit.h"
 #include "widgets/UpDown.h"
@@ -335,6 +337,87 @@ TEST_F(TimerSettingDlgTest, EscapeCancels) {
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(two.state, "OF");
     EXPECT_FALSE(two.modified);
+}
+
+// Tab goes Time, Date, Beam, State, Level with its arrows, GetCurrentValue, OK, Cancel; each is
+// worked from the keyboard. A new state puts the focus on OK, as the dialog always does.
+TEST_F(TimerSettingDlgTest, TabReachesEveryControlAndTheKeysWorkIt) {
+    CTimerRequest request;
+    dlg.SetRequest(&request);
+    answers = {AskAnswer::Ok};  // FIXED, confirmed
+    TimerRecord two = Record(2, "RN50", "M", "H07 M30 S00", "D24 N12 Y2030");
+    const auto refocus = [](QWidget* w) { w->setFocus(Qt::TabFocusReason); };
+    const struct {
+        const char* stop;
+        std::function<void()> work;
+    } rows[] = {
+        {"1127", [&] { Type(dlg.TimeBox(), "08:15:00"); }},
+        {"1175",
+         [&] {
+             testing::PressKey(Qt::Key_Down);
+             EXPECT_EQ(dlg.DateBox()->currentText(), QStringLiteral("daily"));
+         }},
+        {"1090",
+         [&] {
+             testing::PressKey(Qt::Key_Up);
+             EXPECT_EQ(dlg.BeamBox()->currentText(), QStringLiteral("FIXED"));
+             EXPECT_EQ(questions.size(), 1u);
+         }},
+        {"1130",
+         [&] {
+             testing::PressKey(Qt::Key_Down);
+             EXPECT_EQ(dlg.StateBox()->currentText(), QStringLiteral("OFF"));
+             EXPECT_FALSE(LevelShown());
+             EXPECT_EQ(QApplication::focusWidget(), dlg.OkButton());
+             refocus(dlg.StateBox());
+             testing::PressKey(Qt::Key_Up);
+             EXPECT_TRUE(LevelShown());
+             refocus(dlg.StateBox());
+         }},
+        {"1132",
+         [&] {
+             testing::PressKey(Qt::Key_Up);
+             EXPECT_EQ(dlg.LevelField()->text(), QStringLiteral("51"));
+         }},
+        {"Level up",
+         [&] {
+             testing::PressKey(Qt::Key_Space);
+             EXPECT_EQ(dlg.LevelField()->text(), QStringLiteral("52"));
+         }},
+        {"Level down",
+         [&] {
+             testing::PressKey(Qt::Key_Space);
+             EXPECT_EQ(dlg.LevelField()->text(), QStringLiteral("51"));
+         }},
+        {"3",
+         [&] {
+             testing::PressKey(Qt::Key_Space);
+             EXPECT_TRUE(dlg.IsFetchPending());
+         }},
+        {"1", [&] { EXPECT_TRUE(dlg.OkButton()->isDefault()); }},
+        {"2", [] {}},
+    };
+    const int result = Edit(two, true, [&] {
+        testing::KeyboardRun(dlg.TimeBox(), rows, [](const auto& row) { row.work(); });
+        refocus(dlg.OkButton());
+        testing::PressKey(Qt::Key_Space);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(two.state, "RN51");
+    EXPECT_EQ(two.beam, "F");
+    EXPECT_EQ(two.time, "H08 M15 S00");
+    EXPECT_EQ(two.date, "daily");
+    EXPECT_TRUE(two.modified);
+
+    // Space on Cancel ends without a change.
+    TimerRecord three = Record(3, "OF", "M", "H07 M00 S00", "daily");
+    EXPECT_EQ(Edit(three, false,
+                   [&] {
+                       ASSERT_TRUE(testing::FocusByTab(dlg.CancelButton()));
+                       testing::PressKey(Qt::Key_Space);
+                   }),
+              QDialog::Rejected);
+    EXPECT_FALSE(three.modified);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 #include "res/Resources.h"
+#include "tests/support/TabWalk.h"
 #include "tests/widgets/WidgetPixels.h"
 #include "widgets/PictureButton.h"
 
@@ -119,6 +121,57 @@ TEST_F(PictureButtonTest, PressShowsPictureOneUntilReleaseWhichAlwaysReturnsToZe
     // Other buttons do nothing.
     QTest::mouseClick(&button, Qt::RightButton, {}, QPoint(15, 15));
     EXPECT_EQ(clicked.count(), 1);
+}
+
+// From the keyboard: a Tab stop that shows it has the focus; Space presses as the left button
+// does (pressed picture while held, the release clicks), Enter clicks at once.
+TEST_F(PictureButtonTest, SpaceAndEnterPressItFromTheKeyboard) {
+    CPictureButton button;
+    button.resize(30, 30);
+    LoadAll(button);
+    EXPECT_TRUE(button.focusPolicy() & Qt::TabFocus);
+    button.show();
+    ASSERT_TRUE(testing::FocusByTab(&button));
+    QSignalSpy clicked(&button, &CPictureButton::clicked);
+
+    const struct {
+        const char* name;
+        std::function<void()> keys;
+        int clicks;
+        int state;  // a press leaves the normal picture, as under the mouse
+    } cases[] = {
+        {"Space", [&] { QTest::keyClick(&button, Qt::Key_Space); }, 1, 0},
+        {"Return", [&] { QTest::keyClick(&button, Qt::Key_Return); }, 1, 0},
+        {"Enter", [&] { QTest::keyClick(&button, Qt::Key_Enter); }, 1, 0},
+        {"another key", [&] { QTest::keyClick(&button, Qt::Key_A); }, 0, 2},
+        {"Space let go after the focus left",
+         [&] {
+             QTest::keyPress(&button, Qt::Key_Space);
+             button.clearFocus();
+             QTest::keyRelease(&button, Qt::Key_Space);
+             button.setFocus(Qt::TabFocusReason);
+         },
+         0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicked.clear();
+        button.SetState(2);
+        c.keys();
+        EXPECT_EQ(clicked.count(), c.clicks);
+        EXPECT_EQ(button.State(), c.state);
+    }
+
+    // Held down, Space shows the pressed picture.
+    QTest::keyPress(&button, Qt::Key_Space);
+    EXPECT_EQ(At(Render(button), 15, 15), kBalls[1]);
+    QTest::keyRelease(&button, Qt::Key_Space);
+    EXPECT_EQ(At(Render(button), 15, 15), kBalls[0]);
+
+    // With the keyboard's focus it looks different from without.
+    const QImage focused = Render(button);
+    button.clearFocus();
+    EXPECT_TRUE(Render(button) != focused) << "no sign of the focus";
 }
 
 TEST_F(PictureButtonTest, TellsAssistiveTechnologyItsModeAndLook) {
