@@ -1,5 +1,7 @@
 #include "tools/relay/RelayService.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -168,15 +170,28 @@ bool CRelayService::WriteToHead(const std::string& text) {
     // Only writers wait for each other here: the read loop never takes this lock, so the
     // head's lines are relayed while a text is on its way out.
     std::lock_guard<std::mutex> lock(writeMutex_);
+    // The port never blocks; this call (on a connection's own thread) waits for room, as long
+    // as a line at any sane speed needs for the text: a second, and a millisecond a byte.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(1000 + static_cast<long>(text.size()));
     std::size_t written = 0;
     while (written < text.size()) {
         const long n = port_.Write(text.data() + written, static_cast<long>(text.size() - written));
-        if (n <= 0) {
-            Note("write failed", "write to " + options_.device + " failed",
-                 "writes to " + options_.device + " failed");
-            return false;
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            continue;
         }
-        written += static_cast<std::size_t>(n);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (n == 0 && left > 0) {
+            pollfd room{port_.Descriptor(), POLLOUT, 0};
+            ::poll(&room, 1, static_cast<int>(std::min<long long>(left, 100)));
+            continue;
+        }
+        Note("write failed", "write to " + options_.device + " failed",
+             "writes to " + options_.device + " failed");
+        return false;
     }
     return true;
 }
