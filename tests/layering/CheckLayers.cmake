@@ -10,7 +10,7 @@
 #  - a source includes project headers only from its own folder and the folders below it.
 
 # Folder -> the folders it may include from (its own is always allowed). Bottom up:
-#   link remote < platform < widgets res < errors < status geometry timers terminal < app
+#   link remote < platform < widgets res < errors < status geometry timers terminal < trends < app
 set(allowed_link "")
 set(allowed_remote "link")
 set(allowed_platform "link")
@@ -22,10 +22,12 @@ set(allowed_status "link;platform;widgets;res;errors")
 set(allowed_geometry "link;platform;widgets;res")
 set(allowed_timers "link;platform;widgets;res")
 set(allowed_terminal "link;platform;widgets;res")
-set(allowed_app "link;remote;platform;widgets;res;errors;status;geometry;timers;terminal")
+# The trends read status reports by the status page's rules.
+set(allowed_trends "link;platform;widgets;res;status")
+set(allowed_app "link;remote;platform;widgets;res;errors;status;geometry;timers;terminal;trends")
 set(allowed_tools/headsim "")
 set(allowed_tools/relay "link;remote")
-set(known_folders link remote platform res widgets errors status geometry timers terminal app
+set(known_folders link remote platform res widgets errors status geometry timers terminal trends app
     tools/headsim tools/relay)
 
 file(STRINGS "${MANIFEST}" entries)
