@@ -32,6 +32,13 @@ public:
     std::size_t FirstAtOrAfter(std::int64_t time) const;
     // Counts every Add, so that a view can tell whether what it drew is still current.
     std::uint64_t Revision() const { return revision_; }
+    // A number for the entry at index i that stays its own while older entries are dropped.
+    std::uint64_t IdOf(std::size_t i) const { return revision_ - size_ + i; }
+    // The index of the entry with that number; Size() when it has been dropped (or never was).
+    std::size_t IndexOf(std::uint64_t id) const {
+        const std::uint64_t oldest = revision_ - size_;
+        return id >= oldest && id < revision_ ? static_cast<std::size_t>(id - oldest) : size_;
+    }
     // The memory the store holds, whether full or not.
     std::size_t Bytes() const { return sizeof(*this) + ring_.capacity() * sizeof(TrendSample); }
 
