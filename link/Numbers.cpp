@@ -21,7 +21,7 @@ DigitRun ReadLeadingDigits(const std::string& text, long start) {
     return run;
 }
 
-std::optional<double> ReadDecimal(const std::string& text) {
+std::optional<double> ReadDecimalReading(const std::string& text) {
     const long sign = !text.empty() && text[0] == '-' ? 1 : 0;
     const DigitRun whole = ReadLeadingDigits(text, sign);
     if (whole.digits == 0 || whole.overflow) return std::nullopt;

@@ -59,6 +59,6 @@ T SignedDecimalAs(const std::string& text, bool* overflow = nullptr) {
 // "-3.5"): an optional minus, digits, and optionally a point followed by more digits, filling
 // the whole text. Anything else (a blank, a second point, a letter, no digits, more digits than
 // 64 bits hold) is no reading, which is not the same as a zero.
-std::optional<double> ReadDecimal(const std::string& text);
+std::optional<double> ReadDecimalReading(const std::string& text);
 
 }  // namespace korva

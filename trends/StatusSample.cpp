@@ -18,7 +18,7 @@ std::optional<TrendSample> SampleFromStatusReply(const std::string& line, std::i
             const int field = static_cast<int>(kQuantityField[q]);
             if (field >= parts.valueCount) continue;
             const std::optional<double> reading =
-                ReadDecimal(parts.values[static_cast<std::size_t>(field)]);
+                ReadDecimalReading(parts.values[static_cast<std::size_t>(field)]);
             if (reading) sample.SetValue(static_cast<Quantity>(q), static_cast<float>(*reading));
         }
         return sample;

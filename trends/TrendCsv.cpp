@@ -79,7 +79,7 @@ std::optional<TrendSample> ParseTrendCsvRow(const std::string& row) {
     for (int q = 0; q < kQuantities; ++q) {
         const std::string& field = fields[static_cast<std::size_t>(2 + q)];
         if (field.empty()) continue;
-        const std::optional<double> value = ReadDecimal(field);
+        const std::optional<double> value = ReadDecimalReading(field);
         if (!value) return std::nullopt;
         sample.SetValue(static_cast<Quantity>(q), static_cast<float>(*value));
     }

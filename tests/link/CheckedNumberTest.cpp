@@ -153,10 +153,11 @@ TEST(CheckedNumberTest, ReadingsAreWholeDecimalsOrNone) {
         {"99999999999999999999999", std::nullopt},  // more than 64 bits: no reading
         {"1.99999999999999999999999", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReadDecimal(c.text), c.value) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadDecimalReading(c.text), c.value) << '"' << c.text << '"';
     // Rounded once: the same double as the literal, which a sum of parts would miss.
-    EXPECT_EQ(*ReadDecimal("0.3"), 0.3);
-    EXPECT_EQ(*ReadDecimal("24.7"), 24.7);
+    EXPECT_EQ(*ReadDecimalReading("0.3"), 0.3);
+    EXPECT_EQ(*ReadDecimalReading("24.7"), 24.7);
 }
 
 }  // namespace
