@@ -28,6 +28,7 @@ class CStatusPage;
 class CRemoteTransport;
 class CTextPanel;
 class CErrorTicker;
+class CTrendsDlg;
 class TerminalSeam;
 
 class CMainDlg : public QDialog, private ConnectionView, private TimerHost {
@@ -54,6 +55,7 @@ public:
     void OnExit();
     void OnAbout();
     void OnMessages();
+    void OnTrends();
 
     CConnectionSequence& Sequence() { return sequence_; }
     CPageTabCtrl* Tabs() const { return tabs_; }
@@ -64,6 +66,7 @@ public:
     CMessagesDlg* Messages() const { return messages_; }
     CErrorHistoryDlg* ErrorHistory() const { return history_; }
     CAboutDlg* About() const { return about_; }
+    CTrendsDlg* Trends() const { return trends_; }
     QAction* NormalAction() const { return normalAction_; }
     QAction* TerminalAction() const { return terminalAction_; }
     bool TimerActive(int id) const;
@@ -116,6 +119,7 @@ private:
     QAction* exitAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* messagesAction_ = nullptr;
+    QAction* trendsAction_ = nullptr;
     QAction* normalAction_ = nullptr;
     QAction* terminalAction_ = nullptr;
 
@@ -140,6 +144,7 @@ private:
     QString portForThisRun_;
     CErrorHistoryDlg* history_ = nullptr;
     CAboutDlg* about_ = nullptr;
+    CTrendsDlg* trends_ = nullptr;
 };
 
 }  // namespace korva
