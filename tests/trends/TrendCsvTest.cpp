@@ -3,7 +3,11 @@
 // file appended to across runs.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <cstdlib>
 #include <fstream>
@@ -12,7 +16,9 @@
 #include <vector>
 
 #include "tests/trends/TrendTestSamples.h"
+#include "trends/StatusSample.h"
 #include "trends/TrendCsv.h"
+#include "trends/TrendFeed.h"
 #include "trends/TrendRecorder.h"
 #include "trends/TrendStore.h"
 #include "trends/TrendTime.h"
@@ -164,6 +170,31 @@ TEST_F(TrendRecorderTest, AFileThatCannotBeOpenedGivesTheSystemsReason) {
     EXPECT_EQ(error, "Is a directory");
     EXPECT_FALSE(recorder.IsOpen());
     EXPECT_FALSE(recorder.Append(Report(0, {}), 0, &error));
+}
+
+TEST_F(TrendRecorderTest, AFeedWhoseFileStopsTakingRowsSaysWhyAndGoesOnStoring) {
+    const std::string path = dir_ + "/record.csv";
+    TrendFeed feed({[] { return kMoment; }, [](std::int64_t) { return 0; }});
+    std::string error;
+    ASSERT_TRUE(feed.RecordTo(path, &error)) << error;
+    const std::string line = "?STAT MDRN KYON ILON PW250 NT25.0 DT24.5 DC01.8 HT30.5 ACK";
+    const std::string row = TrendCsvRow(*SampleFromStatusReply(line, kMoment), 0);
+
+    // Room for two more rows, as on a disk that fills up: the system refuses the third.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = std::strlen(kTrendCsvHeader) + 1 + 2 * row.size();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int i = 0; i < 5; ++i) feed.OnStatusReply(line);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_EQ(feed.RecordError(), "File too large");
+    EXPECT_FALSE(feed.IsRecording());
+    EXPECT_EQ(feed.Store().Size(), 5u);
+    EXPECT_EQ(Read(path), std::string(kTrendCsvHeader) + "\n" + row + row);
 }
 
 }  // namespace
