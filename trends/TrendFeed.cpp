@@ -1,5 +1,6 @@
 #include "trends/TrendFeed.h"
 
+#include "status/ErrorAnswer.h"
 #include "trends/StatusSample.h"
 
 namespace korva {
@@ -10,7 +11,9 @@ void TrendFeed::OnStatusReply(const std::string& line) {
     if (auto sample = SampleFromStatusReply(line, clock_.now())) Add(*sample);
 }
 
-void TrendFeed::OnErrorAnswer(const std::string&) {
+void TrendFeed::OnErrorAnswer(const std::string& text) {
+    // An answer that says there is no fault ("NE") is no event worth a mark.
+    if (ReadErrorAnswerLook(text, false).background == TickerBackground::NoError) return;
     TrendSample mark;
     mark.time = clock_.now();
     mark.kind = EntryKind::ErrorAnswer;

@@ -19,7 +19,7 @@ public:
     // A reply of the status page's request, any of them: status reports and "?STAT ERROR"
     // answers are taken, the rest (hours, level, beam mode) is not the trends' business.
     void OnStatusReply(const std::string& line);
-    // A "?ERROR" answer: a mark in the trends.
+    // A "?ERROR" answer: a mark in the trends, unless it says there is no fault.
     void OnErrorAnswer(const std::string& text);
     // The status shown is gone (the head stopped answering, or the panel let go of the port):
     // no reading joins across this moment.

@@ -49,7 +49,8 @@ QString OneDecimal(double value) {
 }
 
 TEST_F(TrendsEndToEnd, TheWindowFromTheMenuHoldsWhatTheWanderingHeadSent) {
-    StartOnline({"--drift", "11", "--start-mode", "RN", "--unasked-errors", "--error-period", "2"});
+    StartOnline({"--drift", "11", "--start-mode", "RN", "--fault", "HS=0200", "--unasked-errors",
+                 "--error-period", "2"});
     QAction* item = nullptr;
     for (QAction* action : Window().findChildren<QAction*>())
         if (action->text() == "&Trends") item = action;
@@ -81,7 +82,7 @@ TEST_F(TrendsEndToEnd, TheWindowFromTheMenuHoldsWhatTheWanderingHeadSent) {
         nlo.insert(*r.Value(Quantity::Nlo));
     }
     EXPECT_GT(nlo.size(), 1u) << "the head's readings did not wander";
-    // The unasked error answers are marked.
+    // The unasked error answers with their heat-sink fault are marked.
     ASSERT_TRUE(Eventually([&] { return Count(EntryKind::ErrorAnswer) >= 1; }));
 
     // What the window tells a screen reader: the newest NLO reading and the range, as sent.

@@ -131,6 +131,7 @@ TEST(TrendFeedTest, StampsEntriesByItsClockAndMarksEachLossOnce) {
     now = 6100;
     feed.OnStatusReply("?WORK B3600 T59 L7199 P0 ACK");
     feed.OnErrorAnswer("?ERROR DI0012 TE0000 NL0000 HS0200 RT0000 WN ACK");
+    feed.OnErrorAnswer("?ERROR DI0000 TE0000 NL0000 HS0000 RT0000 WN NE ACK");  // no fault
     now = 7200;
     feed.OnStatusLost();
     feed.OnStatusLost();  // the same loss, blanked again while reconnecting
