@@ -6,7 +6,6 @@
 #include <QPainterPath>
 #include <QVector>
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "platform/DeviceText.h"
@@ -20,26 +19,8 @@ namespace korva {
 namespace {
 constexpr int kTopMargin = 3;
 constexpr int kBottomMargin = 3;
-// About one value line per this many pixels of height, one time line per this many of width.
+// About one value line per this many pixels of height.
 constexpr int kValueLinePitch = 26;
-constexpr int kTimeLinePitch = 80;
-
-// The band colours blended onto white once, so that painting them needs no blending.
-const std::array<QColor, kHeadModes>& BandColors() {
-    static const std::array<QColor, kHeadModes> colors = [] {
-        std::array<QColor, kHeadModes> blended;
-        for (int m = 0; m < kHeadModes; ++m) {
-            const auto mode = static_cast<HeadMode>(m);
-            const QColor c = FromColorRef(ModeBandColorRef(mode));
-            const int a = ModeBandAlpha(mode);
-            auto mix = [a](int v) { return 255 + (v - 255) * a / 255; };
-            blended[static_cast<std::size_t>(m)] =
-                QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
-        }
-        return blended;
-    }();
-    return colors;
-}
 }  // namespace
 
 CTrendPlot::CTrendPlot(Quantity quantity, const TrendFeed& feed, TrendView& view, QWidget* parent)
@@ -78,7 +59,8 @@ void CTrendPlot::paintEvent(QPaintEvent*) {
         const ColumnBack& back = r.Back(run);
         if (c < columns && r.Back(c).mode == back.mode && r.Back(c).gap == back.gap) continue;
         const QRect band(area.left() + run, area.top(), c - run, area.height());
-        if (back.mode >= 0) p.fillRect(band, BandColors()[static_cast<std::size_t>(back.mode)]);
+        if (back.mode >= 0)
+            p.fillRect(band, FromColorRef(ModeBandColorRef(static_cast<HeadMode>(back.mode))));
         if (back.gap) p.fillRect(band, QBrush(QColor(120, 120, 120), Qt::BDiagPattern));
         run = c;
     }

@@ -20,6 +20,8 @@ public:
     // Left of the plot area: room for the value axis's labels. The time axis lines up with it.
     static constexpr int kLeftMargin = 56;
     static constexpr int kRightMargin = 10;
+    // About one time line per this many pixels of width; the time axis labels the same lines.
+    static constexpr int kTimeLinePitch = 80;
 
     CTrendPlot(Quantity quantity, const TrendFeed& feed, TrendView& view,
                QWidget* parent = nullptr);

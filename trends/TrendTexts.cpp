@@ -31,37 +31,25 @@ const char* ModeName(HeadMode mode) {
 }
 
 std::uint32_t ModeBandColorRef(HeadMode mode) {
-    switch (mode) {
-        case HeadMode::Off:
-            return 0x808080;
-        case HeadMode::Standby:
-        case HeadMode::Sleep:
-        case HeadMode::Run:
-            return colorref::kGreen;
-        case HeadMode::Adjusting:
-            return colorref::kOliveYellow;
-        case HeadMode::Error:
-            return colorref::kOrange;
+    struct Band {
+        std::uint32_t color;
+        std::uint32_t strength;  // of 255
+    };
+    static const Band kBands[kHeadModes] = {
+        {0x808080, 40},                 // OFF: the unlit lamp's grey
+        {colorref::kGreen, 75},         // the head's standby, the panel's TEST
+        {colorref::kGreen, 40},         // the head's sleep, the panel's STANDBY
+        {colorref::kGreen, 115},        // RUN
+        {colorref::kOliveYellow, 110},  // ADJUSTING
+        {colorref::kOrange, 110},       // Error
+    };
+    const Band& band = kBands[static_cast<int>(mode)];
+    std::uint32_t tint = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const std::uint32_t c = (band.color >> shift) & 0xFF;
+        tint |= (255 - (255 - c) * band.strength / 255) << shift;
     }
-    return colorref::kWhite;
-}
-
-int ModeBandAlpha(HeadMode mode) {
-    switch (mode) {
-        case HeadMode::Off:
-            return 40;
-        case HeadMode::Sleep:
-            return 40;
-        case HeadMode::Standby:
-            return 75;
-        case HeadMode::Run:
-            return 115;
-        case HeadMode::Adjusting:
-            return 110;
-        case HeadMode::Error:
-            return 110;
-    }
-    return 0;
+    return tint;
 }
 
 std::string DescribeQuantity(Quantity q, const TrendReduction& reduction, TrendSpan span) {

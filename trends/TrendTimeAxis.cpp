@@ -11,10 +11,6 @@
 
 namespace korva {
 
-namespace {
-constexpr int kTimeLinePitch = 80;  // as the plots draw their lines
-}
-
 CTrendTimeAxis::CTrendTimeAxis(const TrendFeed& feed, const TrendView& view, QWidget* parent)
     : QWidget(parent), feed_(feed), view_(view) {
     setAccessibleName(QStringLiteral("Time"));
@@ -39,8 +35,8 @@ void CTrendTimeAxis::paintEvent(QPaintEvent*) {
     if (columns <= 0) return;
     const TrendFrame frame = view_.FrameFor(columns);
     const TrendClock& clock = feed_.Clock();
-    const TimeTicks ticks =
-        MakeTimeTicks(frame, clock.utcOffset(frame.end), std::max(1, columns / kTimeLinePitch));
+    const TimeTicks ticks = MakeTimeTicks(frame, clock.utcOffset(frame.end),
+                                          std::max(1, columns / CTrendPlot::kTimeLinePitch));
     p.setPen(palette().color(QPalette::WindowText));
     const QFontMetrics metrics = fontMetrics();
     for (std::int64_t moment : ticks.moments) {

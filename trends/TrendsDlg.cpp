@@ -28,10 +28,7 @@ QString LegendText() {
     QString text;
     for (int m = 0; m < kHeadModes; ++m) {
         const auto mode = static_cast<HeadMode>(m);
-        const QColor c = FromColorRef(ModeBandColorRef(mode));
-        const int a = ModeBandAlpha(mode);
-        auto mix = [a](int v) { return 255 + (v - 255) * a / 255; };
-        const QColor band(mix(c.red()), mix(c.green()), mix(c.blue()));
+        const QColor band = FromColorRef(ModeBandColorRef(mode));
         text += QStringLiteral(
                     "<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;"
                     "</span>&nbsp;%2&nbsp;&nbsp; ")

@@ -110,12 +110,7 @@ TEST_F(TrendsDlgTest, PaintsADayWithItsModeBandsGapAndMarks) {
             if (testing::At(image, column, y) == color) return true;
         return false;
     };
-    auto band = [](HeadMode mode) {
-        const QColor c = FromColorRef(ModeBandColorRef(mode));
-        const int a = ModeBandAlpha(mode);
-        auto mix = [a](int v) { return 255 + (v - 255) * a / 255; };
-        return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
-    };
+    auto band = [](HeadMode mode) { return FromColorRef(ModeBandColorRef(mode)); };
     const QColor line(0, 0, 150);
     EXPECT_TRUE(columnHolds(x(6), band(HeadMode::Sleep)));
     EXPECT_FALSE(columnHolds(x(6), band(HeadMode::Run)));
