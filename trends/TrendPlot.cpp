@@ -78,9 +78,13 @@ void CTrendPlot::paintEvent(QPaintEvent*) {
     const auto high = r.Maximum(quantity_);
     const ValueScale scale =
         NiceScale(low ? *low : 0, high ? *high : 0, std::max(1, area.height() / kValueLinePitch));
+    // The scale's ends lie a few pixels inside the frame, so that a reading on an end (0 W while
+    // the head emits nothing) shows as a line rather than hiding in the border.
+    const int inset = 3;
     auto y = [&](float v) {
-        return area.top() + static_cast<int>(std::lround(
-                                (scale.high - v) / (scale.high - scale.low) * (area.height() - 1)));
+        return area.top() + inset +
+               static_cast<int>(std::lround((scale.high - v) / (scale.high - scale.low) *
+                                            (area.height() - 1 - 2 * inset)));
     };
     const QString title =
         FromDeviceText(std::string(QuantityName(quantity_)) + " (" + QuantityUnit(quantity_) + ")");
@@ -93,7 +97,7 @@ void CTrendPlot::paintEvent(QPaintEvent*) {
             p.setPen(grid);
             p.drawLine(area.left(), at, area.right(), at);
             p.setPen(palette().color(QPalette::WindowText));
-            // Kept inside the widget: the top and bottom lines lie on its edges.
+            // Kept inside the widget: the top and bottom lines lie near its edges.
             const int top = std::clamp(at - metrics.height() / 2, 0, height() - metrics.height());
             const QRect label(0, top, kLeftMargin - 4, metrics.height());
             p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'f', decimals));
