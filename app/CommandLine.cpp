@@ -55,8 +55,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("Append every line of the Messages log to FILE as it is written, with "
                        "its time stamp."),
         QStringLiteral("FILE"));
+    const QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("Append a row to the CSV file FILE for every status report as it arrives: "
+                       "time,mode,power_w,diode_current_a,diode_temp_c,heat_sink_c,nlo_c."),
+        QStringLiteral("FILE"));
     parser.addOption(port);
     parser.addOption(log);
+    parser.addOption(record);
 
     CommandLine line;
     if (!parser.parse(arguments)) {
@@ -86,12 +92,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     line.options.port = parser.value(port);
     line.options.logFile = parser.value(log);
+    line.options.recordFile = parser.value(record);
     if (parser.isSet(port) && line.options.port.isEmpty()) {
         line.action = CommandLine::Action::Error;
         line.text = QStringLiteral("--port needs a port name.");
     } else if (parser.isSet(log) && line.options.logFile.isEmpty()) {
         line.action = CommandLine::Action::Error;
         line.text = QStringLiteral("--log needs a file name.");
+    } else if (parser.isSet(record) && line.options.recordFile.isEmpty()) {
+        line.action = CommandLine::Action::Error;
+        line.text = QStringLiteral("--record needs a file name.");
     }
     return line;
 }

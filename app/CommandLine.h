@@ -1,6 +1,7 @@
 #pragma once
-// korva-control's command line: --help, --version, --port NAME (this run only, not stored) and
-// --log FILE (the Messages log appended to a file as it grows, for unattended runs).
+// korva-control's command line: --help, --version, --port NAME (this run only, not stored),
+// --log FILE (the Messages log appended to a file as it grows, for unattended runs) and
+// --record FILE (a CSV row appended for each status report).
 
 #include <QString>
 #include <QStringList>
@@ -8,8 +9,9 @@
 namespace korva {
 
 struct StartOptions {
-    QString port;     // empty: the stored port
-    QString logFile;  // empty: the log stays in its window
+    QString port;        // empty: the stored port
+    QString logFile;     // empty: the log stays in its window
+    QString recordFile;  // empty: the readings are kept for the Trends window only
 };
 
 struct CommandLine {

@@ -7,6 +7,7 @@
 #include "app/MainDlg.h"
 #include "app/MessagesDlg.h"
 #include "platform/QuitRequests.h"
+#include "trends/TrendsDlg.h"
 
 namespace korva {
 
@@ -47,6 +48,14 @@ int CControlApp::Run() {
                          qPrintable(options_.logFile), qPrintable(reason));
             return 1;
         }
+    }
+    std::string reason;
+    if (!options_.recordFile.isEmpty() &&
+        !dialog.Trends()->Feed().RecordTo(options_.recordFile.toLocal8Bit().toStdString(),
+                                          &reason)) {
+        std::fprintf(stderr, "korva-control: cannot append to the record file '%s': %s\n",
+                     qPrintable(options_.recordFile), reason.c_str());
+        return 1;
     }
     if (!options_.port.isEmpty()) dialog.UsePortForThisRun(options_.port);
     dialog.Initialise();

@@ -1,7 +1,7 @@
 #pragma once
 // The application object: prepares the toolkit, runs the main window until it has finished
-// its exit sequence, and ends the program. The command line can name a port for this run and a
-// file that receives the Messages log (app/CommandLine.h).
+// its exit sequence, and ends the program. The command line can name a port for this run, a
+// file that receives the Messages log and one that records the status reports (app/CommandLine.h).
 
 #include "app/CommandLine.h"
 
@@ -23,8 +23,8 @@ public:
     // Names the application for the stored setting; call right after the application object
     // exists.
     static void Prepare(QCoreApplication& app);
-    // Runs the main window; returns the exit status when it has ended (1 when the log file
-    // named on the command line cannot be opened). SIGTERM, SIGHUP, SIGINT and the window
+    // Runs the main window; returns the exit status when it has ended (1 when the log or record
+    // file named on the command line cannot be opened). SIGTERM, SIGHUP, SIGINT and the window
     // system's quit end it as Ctrl+Q does (platform/QuitRequests.h).
     int Run();
 

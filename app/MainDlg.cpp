@@ -24,6 +24,7 @@
 #include "status/ErrorTicker.h"
 #include "status/StatusPage.h"
 #include "terminal/TerminalSeam.h"
+#include "trends/TrendsDlg.h"
 #include "widgets/Colors.h"
 #include "widgets/PortComboBox.h"
 #include "widgets/TabOrder.h"
@@ -63,6 +64,7 @@ CMainDlg::CMainDlg(QWidget* parent)
     messages_ = new CMessagesDlg(this);
     session_.SetLogSink(messages_);
     history_ = new CErrorHistoryDlg(this);
+    trends_ = new CTrendsDlg(this);
     // The line behind the port name "Remote". As a child it outlives the link, which lets go
     // of it in the destructor.
     remote_ = new CRemoteTransport(this);
@@ -103,6 +105,8 @@ void CMainDlg::BuildMenu() {
     aboutAction_ = program->addAction(QStringLiteral("Inf&o"));
     aboutAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
     aboutAction_->setProperty("controlId", 32772);
+    trendsAction_ = program->addAction(QStringLiteral("&Trends"));
+    trendsAction_->setShortcut(QKeySequence(Qt::Key_F8));
     program->addSeparator();
     exitAction_ = program->addAction(QStringLiteral("&Exit"));
     exitAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
@@ -121,12 +125,13 @@ void CMainDlg::BuildMenu() {
     messagesAction_->setShortcut(QKeySequence(Qt::Key_F7));
     messagesAction_->setProperty("controlId", 32773);
     addAction(messagesAction_);
-    for (QAction* action : {aboutAction_, exitAction_, messagesAction_})
+    for (QAction* action : {aboutAction_, trendsAction_, exitAction_, messagesAction_})
         action->setShortcutContext(Qt::WindowShortcut);
 
     connect(aboutAction_, &QAction::triggered, this, &CMainDlg::OnAbout);
     connect(exitAction_, &QAction::triggered, this, &CMainDlg::OnExit);
     connect(messagesAction_, &QAction::triggered, this, &CMainDlg::OnMessages);
+    connect(trendsAction_, &QAction::triggered, this, &CMainDlg::OnTrends);
     // The checks follow the sequence, not the click: a refused command changes nothing.
     connect(normalAction_, &QAction::triggered, this, [this] {
         normalAction_->setChecked(!session_.IsTerminalMode());
@@ -216,6 +221,9 @@ void CMainDlg::BuildPages() {
     // Typed lines go out on the session's line, whichever transport it is.
     if (terminal_)
         terminal_->SetSender([this](const std::string& text) { session_.SendRaw(text); });
+    if (statusPage_)
+        statusPage_->SetReplyObserver(
+            [this](const std::string& line) { trends_->Feed().OnStatusReply(line); });
 }
 
 void CMainDlg::DoLayout() {
@@ -310,6 +318,11 @@ void CMainDlg::OnMessages() {
     messages_->raise();
 }
 
+void CMainDlg::OnTrends() {
+    trends_->showNormal();
+    trends_->raise();
+}
+
 void CMainDlg::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (!ended_) OnExit();
@@ -347,11 +360,14 @@ void CMainDlg::ShowOnTicker(const std::string& text, int background) {
 
 void CMainDlg::OnErrorAnswer(const std::string& text) {
     ticker_->OnErrorAnswer(text);
+    trends_->Feed().OnErrorAnswer(text);
 }
 
 void CMainDlg::BlankStatusLines() {
     ApplyLook(laserLine_, BlankLaserStatusLook());
     ApplyLook(beamLine_, BlankBeamModeLook());
+    // The status shown is gone: the head stopped answering or the panel let go of it.
+    trends_->Feed().OnStatusLost();
 }
 
 void CMainDlg::ShowPage(const std::string& name) {

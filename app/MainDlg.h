@@ -27,6 +27,7 @@ class CStatusPage;
 class CRemoteTransport;
 class CTextPanel;
 class CErrorTicker;
+class CTrendsDlg;
 class TerminalSeam;
 
 class CMainDlg : public QDialog, private ConnectionView {
@@ -53,6 +54,7 @@ public:
     void OnExit();
     void OnAbout();
     void OnMessages();
+    void OnTrends();
 
     DeviceSession& Session() { return session_; }
     CQtSessionHost& SessionHost() { return host_; }
@@ -64,6 +66,7 @@ public:
     CMessagesDlg* Messages() const { return messages_; }
     CErrorHistoryDlg* ErrorHistory() const { return history_; }
     CAboutDlg* About() const { return about_; }
+    CTrendsDlg* Trends() const { return trends_; }
     QAction* NormalAction() const { return normalAction_; }
     QAction* TerminalAction() const { return terminalAction_; }
     bool HasEnded() const { return ended_; }
@@ -110,6 +113,7 @@ private:
     QAction* exitAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* messagesAction_ = nullptr;
+    QAction* trendsAction_ = nullptr;
     QAction* normalAction_ = nullptr;
     QAction* terminalAction_ = nullptr;
 
@@ -134,6 +138,7 @@ private:
     QString portForThisRun_;
     CErrorHistoryDlg* history_ = nullptr;
     CAboutDlg* about_ = nullptr;
+    CTrendsDlg* trends_ = nullptr;
 };
 
 }  // namespace korva

@@ -1,9 +1,11 @@
 // Feeds arbitrary lines from the head to the status page's requests as the link would (status,
 // level and version request), and every line that a request takes on to the readers the pages
 // use: status, hours and level reports, the beam-mode answers, the version answer with the texts
-// and checks made from it, and the checked number readers all of them rely on. Checks that
-// what the readers produce stays within what the panel can show.
+// and checks made from it, and the checked number readers all of them rely on; and each status
+// reply to the trends, whose record row must read back as the sample it was written from.
+// Checks that what the readers produce stays within what the panel can show.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -19,6 +21,8 @@
 #include "session/StatusLines.h"
 #include "status/BeamModeReply.h"
 #include "status/StatusReader.h"
+#include "trends/StatusSample.h"
+#include "trends/TrendCsv.h"
 
 namespace {
 
@@ -76,6 +80,11 @@ void CheckNumbers(const std::string& text, long start) {
     while (from + digits < text.size() && text[from + digits] >= '0' && text[from + digits] <= '9')
         ++digits;
     Check(run.digits == digits);
+    // A reading is all digits with at most a sign and a point, and a number.
+    if (const auto reading = korva::ReadDecimalReading(text)) {
+        Check(std::isfinite(*reading) && !text.empty());
+        Check(text.find_first_not_of("-.0123456789") == std::string::npos);
+    }
     if (!run.overflow && digits > 0) {
         std::size_t first = from;
         while (first + 1 < from + digits && text[first] == '0') ++first;
@@ -101,6 +110,22 @@ void CheckNumbers(const std::string& text, long start) {
                                                      : wide;
         Check(narrow == clamped);
         Check(narrowOverflow == (clamped != wide));
+    }
+}
+
+// A status reply as the trends store it, and its record row read back: the same sample.
+void CheckTrendSample(const std::string& line) {
+    const auto sample = korva::SampleFromStatusReply(line, 1714738927123);
+    if (!sample || !sample->IsReport()) return;
+    const std::string row = korva::TrendCsvRow(*sample, 3600);
+    Check(!row.empty() && row.back() == '\n');
+    const auto back = korva::ParseTrendCsvRow(row.substr(0, row.size() - 1));
+    Check(back.has_value());
+    Check(back->time == sample->time && back->mode == sample->mode);
+    for (int q = 0; q < korva::kQuantities; ++q) {
+        const auto a = sample->Value(static_cast<korva::Quantity>(q));
+        const auto b = back->Value(static_cast<korva::Quantity>(q));
+        Check(a.has_value() == b.has_value() && (!a || *a == *b));
     }
 }
 
@@ -130,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(owner.Text(korva::notify::kReplyReady) == line);
             reader.OnReply(line);
             Check(IsModeText(reader.GetModeText()));
+            CheckTrendSample(line);
             Check(IsBeamModeText(reader.GetBeamModeText()));
             korva::LaserStatusLook(reader.GetModeText());
             korva::BeamModeLook(reader.GetBeamModeText());

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace korva {
@@ -53,5 +54,11 @@ T SignedDecimalAs(const std::string& text, bool* overflow = nullptr) {
     if (tooBig || run.value == limit) return std::numeric_limits<T>::min();
     return static_cast<T>(-static_cast<T>(run.value));
 }
+
+// A reading as the head writes its power, currents and temperatures ("25.0", "01.8", "100",
+// "-3.5"): an optional minus, digits, and optionally a point followed by more digits, filling
+// the whole text. Anything else (a blank, a second point, a letter, no digits, more digits than
+// 64 bits hold) is no reading, which is not the same as a zero.
+std::optional<double> ReadDecimalReading(const std::string& text);
 
 }  // namespace korva

@@ -190,7 +190,12 @@ void CStatusPage::BuildLayout() {
 
 void CStatusPage::OnCommand(int id, const std::string& text) {
     if (id != notify::kReplyReady || !request_) return;
-    reader_.OnReply(text);
+    OnReply(text);
+}
+
+void CStatusPage::OnReply(const std::string& line) {
+    if (replyObserver_) replyObserver_(line);
+    reader_.OnReply(line);
     // A report that cleared the indicators without lighting one leaves them all grey.
     if (clearPending_) {
         clearPending_ = false;

@@ -5,7 +5,9 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/QtCommandTarget.h"
 #include "status/StatusDisplay.h"
@@ -33,6 +35,12 @@ public:
     // Gets notification 112 when the mode and beam-mode texts may have changed.
     void SetMainWindow(CommandTarget* mainWindow) { mainWindow_ = mainWindow; }
     void OnCommand(int id, const std::string& text);
+    // One reply of the status request: read for the page, and handed to the observer.
+    void OnReply(const std::string& line);
+    // Hears every reply the page reads (the trends record the status reports among them).
+    void SetReplyObserver(std::function<void(const std::string&)> observer) {
+        replyObserver_ = std::move(observer);
+    }
 
     std::string GetModeText() const { return reader_.GetModeText(); }
     std::string GetBeamModeText() const { return reader_.GetBeamModeText(); }
@@ -60,6 +68,7 @@ private:
     CStatusRequest* request_ = nullptr;
     CommandTarget* mainWindow_ = nullptr;
     CStatusReader reader_;
+    std::function<void(const std::string&)> replyObserver_;
     // A slider moved by a reply is not an operator's move and sends nothing.
     bool movingSlider_ = false;
     // A clear that waits for the indicator lit after it, so that the one that stays lit is

@@ -6,6 +6,7 @@
 #include "link/SafeMid.h"
 #include "link/StatusRequest.h"
 #include "status/BeamModeReply.h"
+#include "status/StatusReport.h"
 
 namespace korva {
 namespace {
@@ -16,21 +17,9 @@ const char kDegreesCelsius[] =
     " \xB0"
     "C";
 
-// Order and shape of the value list of a status report.
-struct ValueSlot {
-    const char* name;
-    int width;  // characters taken after the two-letter name
-    const char* suffix;
-    ValueField field;
-};
-
-const ValueSlot kValueSlots[] = {
-    {"PW", 3, " W", ValueField::Power},
-    {"NT", 4, kDegreesCelsius, ValueField::NloTemperature},
-    {"DT", 4, kDegreesCelsius, ValueField::DiodeTemperature},
-    {"DC", 4, " A", ValueField::DiodeCurrent},
-    {"HT", 4, kDegreesCelsius, ValueField::HeatSink},
-};
+// The unit each value of a status report is shown with, in ValueField order.
+const char* const kValueSuffixes[kStatusValues] = {" W", kDegreesCelsius, kDegreesCelsius, " A",
+                                                   kDegreesCelsius};
 
 struct HourSlot {
     const char* letter;
@@ -72,72 +61,50 @@ void CStatusReader::ReadStatusReport(const std::string& text) {
 }
 
 void CStatusReader::ReadModeAndValues(const std::string& text) {
-    const std::string modeToken = SafeMid(text, 6, 4);
-    if (SafeMid(modeToken, 0, 2) != "MD") return;
+    const StatusReportParts parts = SplitStatusReport(text);
+    if (!parts.hasModeToken) return;
 
     display_.ClearModeIndicators();
-    const std::string letters = SafeMid(modeToken, 2, 2);
-    bool wellFormed = true;
-    if (letters == "OF") {
-        modeText_ = "OFF";
-        running_ = false;
-        display_.LightModeIndicator(ModeIndicator::Off);
-    } else if (letters == "SB") {
-        // The head's standby is the panel's TEST at 10 % power.
-        modeText_ = "TEST 10%";
-        running_ = false;
-        display_.LightModeIndicator(ModeIndicator::Test);
-    } else if (letters == "SL") {
-        // The head's sleep is the panel's STANDBY.
-        modeText_ = "READY";
-        running_ = false;
-        display_.LightModeIndicator(ModeIndicator::Standby);
-    } else if (letters == "RN") {
-        // The head does not report its level here; the slider holds the one we know.
-        modeText_ = "RUN " + Percent(display_.SliderPosition());
-        running_ = true;
-        display_.LightModeIndicator(ModeIndicator::Run);
-    } else if (letters == "TC") {
-        modeText_ = "ADJUSTING";
-        running_ = false;
-    } else if (letters == "ER") {
-        modeText_ = "Error";
-        running_ = false;
-    } else {
-        wellFormed = false;
+    if (parts.mode) {
+        switch (*parts.mode) {
+            case HeadMode::Off:
+                modeText_ = "OFF";
+                display_.LightModeIndicator(ModeIndicator::Off);
+                break;
+            case HeadMode::Standby:
+                // The head's standby is the panel's TEST at 10 % power.
+                modeText_ = "TEST 10%";
+                display_.LightModeIndicator(ModeIndicator::Test);
+                break;
+            case HeadMode::Sleep:
+                // The head's sleep is the panel's STANDBY.
+                modeText_ = "READY";
+                display_.LightModeIndicator(ModeIndicator::Standby);
+                break;
+            case HeadMode::Run:
+                // The head does not report its level here; the slider holds the one we know.
+                modeText_ = "RUN " + Percent(display_.SliderPosition());
+                display_.LightModeIndicator(ModeIndicator::Run);
+                break;
+            case HeadMode::Adjusting:
+                modeText_ = "ADJUSTING";
+                break;
+            case HeadMode::Error:
+                modeText_ = "Error";
+                break;
+        }
+        running_ = *parts.mode == HeadMode::Run;
     }
     // Even an unknown mode refreshes the main window's lines, with the texts unchanged.
     display_.PostStatusTexts();
-    if (!wellFormed) return;
 
-    if (!ReadLampToken(SafeMid(text, 11, 4), "KY", LampField::KeySwitch)) return;
-    if (!ReadLampToken(SafeMid(text, 16, 4), "IL", LampField::Interlock)) return;
-    ReadValueList(SafeMid(text, 21));
-}
-
-bool CStatusReader::ReadLampToken(const std::string& token, const char* name, LampField which) {
-    if (SafeMid(token, 0, 2) != name) return false;
-    const std::string value = SafeMid(token, 2, 2);
-    if (value == "ON") {
-        display_.ShowLamp(which, LampLook::On);
-    } else if (value == "OF") {
-        display_.ShowLamp(which, LampLook::Off);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-void CStatusReader::ReadValueList(const std::string& list) {
-    long position = 0;
-    for (const ValueSlot& slot : kValueSlots) {
-        const long space = Find(list, " ", position);
-        const std::string token =
-            space < 0 ? std::string() : SafeMid(list, position, space - position);
-        if (!BeginsWith(token, slot.name)) return;
-        display_.ShowValue(slot.field, SafeMid(token, 2, slot.width) + slot.suffix);
-        position = space + 1;
-    }
+    if (!parts.keySwitchOn) return;
+    display_.ShowLamp(LampField::KeySwitch, *parts.keySwitchOn ? LampLook::On : LampLook::Off);
+    if (!parts.interlockOn) return;
+    display_.ShowLamp(LampField::Interlock, *parts.interlockOn ? LampLook::On : LampLook::Off);
+    for (int i = 0; i < parts.valueCount; ++i)
+        display_.ShowValue(static_cast<ValueField>(i),
+                           parts.values[static_cast<std::size_t>(i)] + kValueSuffixes[i]);
 }
 
 void CStatusReader::ReadLevelReport(const std::string& text) {

@@ -31,9 +31,6 @@ public:
 private:
     void ReadModeAndValues(const std::string& text);
     void ReadLevelReport(const std::string& text);
-    // Reads a key-switch or interlock token; false when it does not fit.
-    bool ReadLampToken(const std::string& token, const char* name, LampField which);
-    void ReadValueList(const std::string& list);
 
     StatusDisplay& display_;
     std::string modeText_;

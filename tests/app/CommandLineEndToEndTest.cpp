@@ -1,7 +1,7 @@
 // The korva-control program started from its command line, as an installed panel or an
 // unattended run would be: its answers without a display, a port for this run only, the
-// Messages log appended to a file as it grows, and the signals that end it (logout, a closed
-// terminal, Ctrl+C) letting the head go first.
+// Messages log appended to a file as it grows, a CSV row recorded for each status report, and
+// the signals that end it (logout, a closed terminal, Ctrl+C) letting the head go first.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,14 +14,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <charconv>
+#include <cmath>
+#include <set>
 
 #include "tests/support/QtWait.h"
+#include "tests/support/SentStatusReports.h"
 #include "tests/support/SimulatedHead.h"
 
 namespace korva {
 namespace {
 
 using korva::testing::Eventually;
+using korva::testing::SentStatusReports;
 using korva::testing::SimulatedHead;
 
 // The exit limit: how long the panel waits for the head's answers to its goodbye (the connection
@@ -91,9 +96,26 @@ protected:
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // The record file's lines, the header first; only whole lines.
+    QStringList RecordLines() const {
+        QFile file(Path("day.csv"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        QString text = QString::fromUtf8(file.readAll());
+        text.truncate(text.lastIndexOf(QLatin1Char('\n')) + 1);
+        return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     QTemporaryDir dir_;
     QProcess panel_;
 };
+
+// A number of the record file as a float, the way it was stored (locale-proof).
+float Field(const QString& text) {
+    const std::string s = text.toStdString();
+    float value = NAN;
+    std::from_chars(s.data(), s.data() + s.size(), value);
+    return value;
+}
 
 TEST_F(CommandLineEndToEnd, AnswersHelpVersionAndMistakesWithoutADisplay) {
     struct Case {
@@ -221,6 +243,54 @@ TEST_F(CommandLineEndToEnd, AHangupIgnoredAtStartStaysIgnored) {
     Signal(SIGTERM);
     ASSERT_TRUE(Ends(3 * kExitLimitMs));
     EXPECT_GE(head.FindReceived("/REMOTE-"), 0);
+TEST_F(CommandLineEndToEnd, RecordsARowForEachStatusReportAsTheHeadSentIt) {
+    SimulatedHead head(dir_.path().toStdString(), {"--drift", "5", "--start-mode", "RN"});
+    ASSERT_TRUE(head.Started());
+    Start({"--port", QString::fromStdString(head.Link()), "--record", Path("day.csv")});
+    ASSERT_TRUE(Eventually([&] { return SentStatusReports(head).size() >= 8; }, 20000))
+        << QString::fromLocal8Bit(panel_.readAllStandardError()).toStdString();
+    // Each report the head has sent is in the file while the program runs: rows go to disk as
+    // the reports arrive.
+    const std::size_t sentSoFar = SentStatusReports(head).size();
+    ASSERT_TRUE(Eventually([&] { return RecordLines().size() >= 1 + int(sentSoFar); }));
+    const QStringList lines = RecordLines();
+    const auto sent = SentStatusReports(head);
+    ASSERT_LE(lines.size() - 1, int(sent.size()));
+
+    EXPECT_EQ(lines.front(), "time,mode,power_w,diode_current_a,diode_temp_c,heat_sink_c,nlo_c");
+    const QRegularExpression time(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$)");
+    std::set<float> nlo;
+    for (int i = 1; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].toStdString());
+        const QStringList fields = lines[i].split(QLatin1Char(','));
+        ASSERT_EQ(fields.size(), 7);
+        const auto& head = sent[static_cast<std::size_t>(i - 1)];
+        EXPECT_TRUE(time.match(fields[0]).hasMatch());
+        if (i > 1) {
+            EXPECT_GT(fields[0], lines[i - 1].section(QLatin1Char(','), 0, 0));
+        }
+        EXPECT_EQ(fields[1].toStdString(), head.mode);
+        EXPECT_EQ(Field(fields[2]), static_cast<float>(head.power));
+        EXPECT_EQ(Field(fields[3]), static_cast<float>(head.current));
+        EXPECT_EQ(Field(fields[4]), static_cast<float>(head.diodeTemp));
+        EXPECT_EQ(Field(fields[5]), static_cast<float>(head.heatSink));
+        EXPECT_EQ(Field(fields[6]), static_cast<float>(head.nlo));
+        nlo.insert(Field(fields[6]));
+    }
+    EXPECT_GT(nlo.size(), 1u) << "the head's readings did not wander";
+}
+
+TEST_F(CommandLineEndToEnd, RefusesARecordFileItCannotOpenBeforeTouchingThePort) {
+    SimulatedHead head(dir_.path().toStdString());
+    ASSERT_TRUE(head.Started());
+    ASSERT_TRUE(RunToEnd({"--port", QString::fromStdString(head.Link()), "--record",
+                          Path("no-such-folder/day.csv")}));
+    EXPECT_EQ(panel_.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(panel_.readAllStandardError());
+    EXPECT_TRUE(
+        err.contains("cannot append to the record file '" + Path("no-such-folder/day.csv") + "': "))
+        << err.toStdString();
+    EXPECT_TRUE(head.Received().empty());
 }
 
 }  // namespace

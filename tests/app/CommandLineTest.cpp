@@ -14,28 +14,38 @@ struct Case {
     Action action;
     QString port;
     QString logFile;
+    QString recordFile;
     const char* textHas;  // in the help, version or error text
     bool toolkitOptions;
 };
 
 TEST(CommandLineTest, ReadsEachForm) {
     const Case cases[] = {
-        {{}, Action::Run, {}, {}, "", false},
-        {{"--port", "/dev/ttyUSB0"}, Action::Run, "/dev/ttyUSB0", {}, "", false},
-        {{"--port=COM3", "--log", "/tmp/k.log"}, Action::Run, "COM3", "/tmp/k.log", "", false},
-        {{"--port", "Remote"}, Action::Run, "Remote", {}, "", false},
-        {{"--help"}, Action::Help, {}, {}, "--port <NAME>", false},
-        {{"-h"}, Action::Help, {}, {}, "--log <FILE>", false},
-        {{"--version"}, Action::Version, {}, {}, "KORVA Control Deluxe " KORVA_VERSION, false},
-        {{"-v"}, Action::Version, {}, {}, KORVA_VERSION "\n", false},
-        {{"--port"}, Action::Error, {}, {}, "Missing value after '--port'", false},
-        {{"--port="}, Action::Error, {}, {}, "--port needs a port name", false},
-        {{"--log="}, Action::Error, {}, {}, "--log needs a file name", false},
-        {{"--bogus"}, Action::Error, {}, {}, "Unknown option 'bogus'", false},
-        {{"COM3"}, Action::Error, {}, {}, "Unexpected argument 'COM3'", false},
+        {{}, Action::Run, {}, {}, {}, "", false},
+        {{"--port", "/dev/ttyUSB0"}, Action::Run, "/dev/ttyUSB0", {}, {}, "", false},
+        {{"--port=COM3", "--log", "/tmp/k.log"}, Action::Run, "COM3", "/tmp/k.log", {}, "", false},
+        {{"--record", "/tmp/day.csv", "--log=/tmp/k.log"},
+         Action::Run,
+         {},
+         "/tmp/k.log",
+         "/tmp/day.csv",
+         "",
+         false},
+        {{"--port", "Remote"}, Action::Run, "Remote", {}, {}, "", false},
+        {{"--help"}, Action::Help, {}, {}, {}, "--port <NAME>", false},
+        {{"-h"}, Action::Help, {}, {}, {}, "--log <FILE>", false},
+        {{"--version"}, Action::Version, {}, {}, {}, "KORVA Control Deluxe " KORVA_VERSION, false},
+        {{"-v"}, Action::Version, {}, {}, {}, KORVA_VERSION "\n", false},
+        {{"--port"}, Action::Error, {}, {}, {}, "Missing value after '--port'", false},
+        {{"--port="}, Action::Error, {}, {}, {}, "--port needs a port name", false},
+        {{"--log="}, Action::Error, {}, {}, {}, "--log needs a file name", false},
+        {{"--record="}, Action::Error, {}, {}, {}, "--record needs a file name", false},
+        {{"--help"}, Action::Help, {}, {}, {}, "--record <FILE>", false},
+        {{"--bogus"}, Action::Error, {}, {}, {}, "Unknown option 'bogus'", false},
+        {{"COM3"}, Action::Error, {}, {}, {}, "Unexpected argument 'COM3'", false},
         // The toolkit's own options are left to the application object, read as whole words.
-        {{"-platform", "offscreen"}, Action::Error, {}, {}, "platform", true},
-        {{"-style", "fusion", "--bogus"}, Action::Error, {}, {}, "", false},
+        {{"-platform", "offscreen"}, Action::Error, {}, {}, {}, "platform", true},
+        {{"-style", "fusion", "--bogus"}, Action::Error, {}, {}, {}, "", false},
     };
     for (const Case& c : cases) {
         const QString shown = c.arguments.join(QLatin1Char(' '));
@@ -44,6 +54,7 @@ TEST(CommandLineTest, ReadsEachForm) {
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.options.port, c.port);
         EXPECT_EQ(line.options.logFile, c.logFile);
+        EXPECT_EQ(line.options.recordFile, c.recordFile);
         EXPECT_TRUE(line.text.contains(QLatin1String(c.textHas))) << line.text.toStdString();
         EXPECT_EQ(line.toolkitOptions, c.toolkitOptions);
     }

@@ -10,7 +10,8 @@
 #  - a source includes project headers only from its own folder and the folders below it.
 
 # Folder -> the folders it may include from (its own is always allowed). Bottom up:
-#   link remote < session < platform < widgets res < errors < status geometry timers terminal < app
+#   link remote < session < platform < widgets res < errors < status geometry timers terminal <
+#   trends < app
 set(allowed_link "")
 set(allowed_remote "link")
 set(allowed_session "link")
@@ -23,11 +24,14 @@ set(allowed_status "link;session;platform;widgets;res;errors")
 set(allowed_geometry "link;session;platform;widgets;res")
 set(allowed_timers "link;session;platform;widgets;res")
 set(allowed_terminal "link;session;platform;widgets;res")
-set(allowed_app "link;remote;session;platform;widgets;res;errors;status;geometry;timers;terminal")
+# The trends read status reports by the status page's rules.
+set(allowed_trends "link;session;platform;widgets;res;status")
+set(allowed_app
+    "link;remote;session;platform;widgets;res;errors;status;geometry;timers;terminal;trends")
 set(allowed_tools/headsim "")
 set(allowed_tools/relay "link;remote")
-set(known_folders link remote session platform res widgets errors status geometry timers terminal app
-    tools/headsim tools/relay)
+set(known_folders link remote session platform res widgets errors status geometry timers terminal
+    trends app tools/headsim tools/relay)
 
 file(STRINGS "${MANIFEST}" entries)
 set(failures "")

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "link/Numbers.h"
@@ -124,6 +125,39 @@ TEST(CheckedNumberTest, SignedNumbersAreClampedToBothEnds) {
     EXPECT_EQ(SignedDecimalAs<long>("-9223372036854775808"), LONG_MIN);
     EXPECT_EQ(SignedDecimalAs<long>("9223372036854775808"), LONG_MAX);
     EXPECT_EQ(SignedDecimalAs<std::int8_t>("-129"), INT8_MIN);
+}
+
+TEST(CheckedNumberTest, ReadingsAreWholeDecimalsOrNone) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"25.0", 25.0},
+        {"01.8", 1.8},
+        {"100", 100.0},
+        {"-3.5", -3.5},
+        {"0", 0.0},
+        {"0.125", 0.125},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".5", std::nullopt},
+        {"5.", std::nullopt},
+        {"+5", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"2?.0", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1e3", std::nullopt},
+        {"--1", std::nullopt},
+        {"99999999999999999999999", std::nullopt},  // more than 64 bits: no reading
+        {"1.99999999999999999999999", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadDecimalReading(c.text), c.value) << '"' << c.text << '"';
+    // Rounded once: the same double as the literal, which a sum of parts would miss.
+    EXPECT_EQ(*ReadDecimalReading("0.3"), 0.3);
+    EXPECT_EQ(*ReadDecimalReading("24.7"), 24.7);
 }
 
 }  // namespace

@@ -259,5 +259,17 @@ TEST(StatusPageWithoutRequestTest, ControlsOnlyUpdateTheLevelLabel) {
     DeviceVersion::ResetToDefaults();
 }
 
+TEST_F(StatusPageTest, TheObserverHearsEveryReplyThePageReads) {
+    std::vector<std::string> heard;
+    page.SetReplyObserver([&](const std::string& line) { heard.push_back(line); });
+    Receive("?STAT MDRN KYON ILOF PW100 NT25.0 DT24.5 DC01.8 HT31.2 ACK");
+    Receive("?WORK B3600 T59 L7199 P0 ACK");
+    Receive("?VER LV4.2 LHW1000503 ACK");  // not the status request's: never reaches the page
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "?STAT MDRN KYON ILOF PW100 NT25.0 DT24.5 DC01.8 HT31.2 ACK",
+                         "?WORK B3600 T59 L7199 P0 ACK"}));
+    EXPECT_EQ(Control<CTextPanel>("1023")->Text(), "100 W");
+}
+
 }  // namespace
 }  // namespace korva

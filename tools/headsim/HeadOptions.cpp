@@ -115,6 +115,12 @@ bool ParseHeadOptions(const std::vector<std::string>& args, HeadOptions& o, std:
             o.requireRemote = true;
         } else if (a == "--stat-error") {
             o.statError = true;
+        } else if (a == "--drift") {
+            if (!value(v)) return false;
+            int seed = 0;
+            if (!ReadInt(v, 0, 2147483647, seed)) return bad();
+            o.drift = true;
+            o.driftSeed = static_cast<unsigned long>(seed);
         } else if (a == "--link") {
             if (!value(v)) return false;
             if (v.empty()) return bad();
@@ -245,6 +251,13 @@ Options
   --require-remote         refuse every command but the checksum and remote commands until
                            "/REMOTE+"
   --stat-error             answer "?STAT" with "?STAT ERROR"
+  --drift SEED             the readings wander: every "?STAT" answer moves the NLO, diode
+                           and heat-sink temperatures a tenth of a degree or two up or down
+                           (within 1.5, 2 and 4 deg C of their usual values) and, while the
+                           head emits, the power a watt or two (within 10 W; the diode current
+                           follows it). A random walk from SEED (0 to 2147483647): the same
+                           seed gives the same values in the same order. Without it the
+                           readings are those shown for "?STAT" below
   --gain-x N, --gain-y N   projection gains at start, -255 to 255 (default 255); a negative
                            gain mirrors the axis:  --gain-x -127  ->  ?GAIN X-127 Y255 ACK
 

@@ -65,6 +65,9 @@ struct HeadOptions {
     int errStormLines = 0;        // "ERR" lines in each storm; 0: no storms
     double errStormEvery = 30;    // seconds between storms (the first after that long, too)
     double hangupEvery = -1;      // seconds between pulls of the line; -1: --hangup-after only
+    // --drift: the readings wander, a seeded random walk step with every status answer.
+    bool drift = false;
+    unsigned long driftSeed = 0;
     // Projection gains at start, device units (-255 .. 255); negative mirrors the axis.
     int gainX = 255;
     int gainY = 255;

@@ -1,5 +1,6 @@
 #include "tools/headsim/HeadReports.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/headsim/CivilTime.h"
@@ -32,9 +33,12 @@ std::string FaultWordsText(const FaultWords& faults) {
 }
 
 int PowerWatts(const HeadState& s) {
-    if (s.mode == "RN") return s.level * 5;
-    if (s.mode == "SB") return 50;
-    return 0;
+    int watts = 0;
+    if (s.mode == "RN") watts = s.level * 5;
+    if (s.mode == "SB") watts = 50;
+    // A head that emits nothing reads 0 W however its readings wander.
+    if (watts > 0) watts = std::clamp(watts + s.drift.power, 1, 999);
+    return watts;
 }
 
 }  // namespace
@@ -42,10 +46,12 @@ int PowerWatts(const HeadState& s) {
 std::string StatusLine(const HeadState& s) {
     int watts = PowerWatts(s);
     double current = watts > 0 ? 0.5 + watts / 500.0 * 2.5 : 0.0;
-    double heatSink = 28.0 + watts / 100.0;
+    double heatSink = 28.0 + watts / 100.0 + s.drift.heatSink / 10.0;
     return "?STAT MD" + s.mode + " KY" + (s.keyOn ? "ON" : "OF") + " IL" +
-           (s.interlockOn ? "ON" : "OF") + Format(" PW%03d", watts) + " NT25.0 DT24.5" +
-           Format(" DC%04.1f", current) + Format(" HT%04.1f", heatSink) + " ACK";
+           (s.interlockOn ? "ON" : "OF") + Format(" PW%03d", watts) +
+           Format(" NT%04.1f", 25.0 + s.drift.nlo / 10.0) +
+           Format(" DT%04.1f", 24.5 + s.drift.diode / 10.0) + Format(" DC%04.1f", current) +
+           Format(" HT%04.1f", heatSink) + " ACK";
 }
 
 std::string HoursLine(const HeadState& s) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -88,6 +89,7 @@ HeadSimulator::HeadSimulator(const HeadOptions& options, const Moment& start) : 
         HeadTimer timer;
         if (ParseTimerSetting(setting, index, timer)) state_.timers[index] = timer;
     }
+    driftState_ = options.driftSeed;
     hoursUpdatedAt_ = start.elapsed;
     nextErrorReportAt_ = start.elapsed + options.errorPeriod;
     nextClockLinesAt_ = start.elapsed + options.clockLinesEvery;
@@ -117,6 +119,27 @@ char HeadSimulator::NoiseByte() {
     noiseState_ = noiseState_ * 1103515245u + 12345u;
     auto byte = static_cast<char>((noiseState_ >> 16) & 0xFF);
     return byte == '\r' ? '#' : byte;
+}
+
+void HeadSimulator::DriftReadings() {
+    // splitmix64: the same numbers from the same seed on every machine and library, which the
+    // standard's distributions do not promise.
+    auto next = [this] {
+        std::uint64_t z = (driftState_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    // A step of -2 .. +2, turned back at the edge of the range so the walk stays near home.
+    auto walk = [&](int& offset, int limit) {
+        offset += static_cast<int>(next() % 5) - 2;
+        if (offset > limit) offset = 2 * limit - offset;
+        if (offset < -limit) offset = -2 * limit - offset;
+    };
+    walk(state_.drift.nlo, 15);
+    walk(state_.drift.diode, 20);
+    walk(state_.drift.heatSink, 40);
+    walk(state_.drift.power, 10);
 }
 
 std::string HeadSimulator::Garbage(const Moment& now) {
@@ -222,7 +245,11 @@ std::string HeadSimulator::Query(const std::string& word, const std::string& arg
                                  const Moment& now) {
     if (word == "?VER") return VersionLine(options_);
     if (!TrimBlanks(args).empty() && word != "?TIMR") return std::string();
-    if (word == "?STAT") return options_.statError ? "?STAT ERROR" : StatusLine(state_);
+    if (word == "?STAT") {
+        if (options_.statError) return "?STAT ERROR";
+        if (options_.drift) DriftReadings();
+        return StatusLine(state_);
+    }
     if (word == "?WORK") return HoursLine(state_);
     if (word == "?LEV") return LevelLine(state_);
     if (word == "?BL") return WindowLine("?BL", state_.beamStop);

@@ -3,6 +3,7 @@
 // and, as time passes, the lines the head sends on its own. The pty loop feeds it; tests drive
 // it directly with made-up moments.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ private:
     void Flood(double elapsed, std::vector<std::string>& out);
     void ErrStorm(double elapsed, std::vector<std::string>& out);
     char NoiseByte();
+    void DriftReadings();
 
     HeadOptions options_;
     HeadState state_;
@@ -70,6 +72,7 @@ private:
     long long garbageBytesSent_ = 0;
     int longLinesSent_ = 0;
     int stormsSent_ = 0;
+    std::uint64_t driftState_ = 0;
 };
 
 }  // namespace korva::headsim

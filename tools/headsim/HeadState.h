@@ -37,6 +37,15 @@ using FaultWords = std::array<unsigned, kFaultSources>;
 // Hour counters, in seconds, in the order of the hours report.
 enum HourCounter { kGeneralHours, kStandbyHours, kLaserHours, kPowerHours, kHourCounters };
 
+// How far the readings have wandered from their usual values (--drift): temperatures in tenths
+// of a degree, power in watts.
+struct HeadDrift {
+    int nlo = 0;
+    int diode = 0;
+    int heatSink = 0;
+    int power = 0;
+};
+
 struct HeadState {
     bool checksumMode = false;
     bool remote = false;
@@ -58,6 +67,7 @@ struct HeadState {
     std::array<double, kHourCounters> hours{720000, 180000, 360000, 252000};
     FaultWords faults{};
     std::vector<FaultWords> errorHistory;
+    HeadDrift drift;
 };
 
 }  // namespace korva::headsim
