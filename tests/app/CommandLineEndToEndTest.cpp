@@ -243,6 +243,8 @@ TEST_F(CommandLineEndToEnd, AHangupIgnoredAtStartStaysIgnored) {
     Signal(SIGTERM);
     ASSERT_TRUE(Ends(3 * kExitLimitMs));
     EXPECT_GE(head.FindReceived("/REMOTE-"), 0);
+}
+
 TEST_F(CommandLineEndToEnd, RecordsARowForEachStatusReportAsTheHeadSentIt) {
     SimulatedHead head(dir_.path().toStdString(), {"--drift", "5", "--start-mode", "RN"});
     ASSERT_TRUE(head.Started());
