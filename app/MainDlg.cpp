@@ -39,19 +39,21 @@ constexpr int kLineGap = 14;    // from the boxes to the first status line
 constexpr int kLinePitch = 24;  // one status line below the other
 constexpr int kBottomMargin = 32;
 
+}  // namespace
+
 // Port names are file names on this system, so they keep the file system's encoding.
-std::string PortFromQt(const QString& name) {
+std::string CMainDlg::PortFromQt(const QString& name) {
     return name.toLocal8Bit().toStdString();
 }
-QString PortToQt(const std::string& name) {
+
+QString CMainDlg::PortToQt(const std::string& name) {
     return QString::fromLocal8Bit(name.c_str());
 }
 
-void ApplyLook(CTextPanel* line, const LineLook& look) {
+void CMainDlg::ApplyLook(CTextPanel* line, const LineLook& look) {
     line->SelectColors(0, look.background);
     line->SetText(FromDeviceText(look.text));
 }
-}  // namespace
 
 CMainDlg::CMainDlg(QWidget* parent)
     : QDialog(parent),
@@ -339,105 +341,6 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
         default:
             QDialog::keyPressEvent(event);
     }
-}
-
-// ---- ConnectionView ----
-
-void CMainDlg::StopTicker() {
-    ticker_->StopTicker();
-}
-
-void CMainDlg::SetTickerAllowed(bool allowed) {
-    tickerAllowed_ = allowed;
-    ticker_->SetAllowed(allowed);
-}
-
-void CMainDlg::ShowOnTicker(const std::string& text, int background) {
-    ticker_->SetScrolling(false, 50);
-    ticker_->SelectColors(0, background);
-    ticker_->SetText(FromDeviceText(text));
-}
-
-void CMainDlg::OnErrorAnswer(const std::string& text) {
-    ticker_->OnErrorAnswer(text);
-    trends_->Feed().OnErrorAnswer(text);
-}
-
-void CMainDlg::BlankStatusLines() {
-    ApplyLook(laserLine_, BlankLaserStatusLook());
-    ApplyLook(beamLine_, BlankBeamModeLook());
-    // The status shown is gone: the head stopped answering or the panel let go of it.
-    trends_->Feed().OnStatusLost();
-}
-
-void CMainDlg::ShowPage(const std::string& name) {
-    tabs_->ShowPageByName(FromDeviceText(name));
-}
-
-void CMainDlg::StorePortName(const std::string& name) {
-    if (!portForThisRun_.isEmpty() && PortToQt(name) == portForThisRun_) return;
-    WritePortName(PortToQt(name));
-}
-
-void CMainDlg::ReportDeviceNotSupported() {
-    AskRequest request;
-    request.parent = this;
-    request.caption = QStringLiteral("Error!");
-    request.text = QStringLiteral("device not supported!");
-    request.buttons = AskButtons::Ok;
-    request.icon = AskIcon::Error;
-    Ask(request);
-}
-
-void CMainDlg::OnErrorOutput(const std::string& text) {
-    history_->OnErrorOutput(text);
-}
-
-void CMainDlg::ShowErrorHistory() {
-    history_->ShowRaised();
-}
-
-void CMainDlg::ShowTerminalPage(bool shown) {
-    QWidget* page = terminal_ ? terminal_->Page() : nullptr;
-    if (shown) {
-        tabs_->ShowPage(-1);
-        tabs_->hide();
-        if (page) {
-            page->setGeometry(tabs_->geometry());
-            page->show();
-        }
-    } else {
-        if (page) page->hide();
-        tabs_->show();
-    }
-}
-
-void CMainDlg::CheckTerminalMenu(bool terminal) {
-    terminalAction_->setChecked(terminal);
-    normalAction_->setChecked(!terminal);
-}
-
-void CMainDlg::ShowTerminalLine(const std::string& line) {
-    if (terminal_) terminal_->ShowLine(line);
-}
-
-void CMainDlg::SetTerminalConnected(bool connected) {
-    if (terminal_) terminal_->SetConnected(connected);
-}
-
-void CMainDlg::HideWindow() {
-    hide();
-}
-
-void CMainDlg::EndProgram() {
-    if (ended_) return;
-    ended_ = true;
-    host_.ArmDeadline(kNever);
-    host_.WatchLine(nullptr);
-    // The link and the sequence write into the log until here; after this nobody does.
-    session_.SetLogSink(nullptr);
-    messages_->hide();
-    done(QDialog::Accepted);
 }
 
 }  // namespace korva

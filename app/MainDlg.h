@@ -10,6 +10,7 @@
 #include "platform/QtSessionHost.h"
 #include "session/ConnectionView.h"
 #include "session/DeviceSession.h"
+#include "session/StatusLines.h"
 
 class QAction;
 class QGroupBox;
@@ -80,6 +81,10 @@ public slots:
     void reject() override {}
 
 private:
+    static std::string PortFromQt(const QString& name);
+    static QString PortToQt(const std::string& name);
+    static void ApplyLook(CTextPanel* line, const LineLook& look);
+
     void BuildMenu();
     void BuildControls();
     void BuildPages();

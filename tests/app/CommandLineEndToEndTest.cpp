@@ -11,11 +11,11 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <charconv>
-#include <cmath>
 #include <set>
 
 #include "tests/support/QtWait.h"
