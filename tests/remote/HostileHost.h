@@ -32,6 +32,11 @@ inline rpc::Bytes CoCancel(std::uint32_t callId) {
 inline int ConnectFrom(const std::string& from, std::uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    // The source port is chosen at connect, for the whole address pair: chosen at bind, it may
+    // be one that another connection from the same address still holds towards the server (in
+    // TIME_WAIT after a test run beside this one), and the connect would fail.
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
