@@ -136,7 +136,7 @@ void HeadLoop::Hangup() {
     if (peerPresent_) log_.Write("--", "line closed by the other side");
     peerPresent_ = false;
     DropOutput("line closed");
-    line_.Flush();
+    line_.DropUnreadOutput();
 }
 
 void HeadLoop::DropOutput(const char* why) {

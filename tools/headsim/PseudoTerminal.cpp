@@ -70,8 +70,8 @@ void PseudoTerminal::Close() {
     slavePath_.clear();
 }
 
-void PseudoTerminal::Flush() {
-    if (master_ >= 0) ::tcflush(master_, TCIOFLUSH);
+void PseudoTerminal::DropUnreadOutput() {
+    if (master_ >= 0) ::tcflush(master_, TCOFLUSH);
 }
 
 StableLink::~StableLink() {

@@ -20,9 +20,11 @@ public:
     // makes a new pair afterwards.
     void Close();
     const std::string& SlavePath() const { return slavePath_; }
-    // Drops whatever waits in either direction, so that a panel that reopens the line does not
-    // read answers meant for its predecessor.
-    void Flush();
+    // Drops what was written towards the other side and never read, so that a panel that
+    // reopens the line does not read answers meant for its predecessor. What came from the other
+    // side stays: when a hangup is noticed, a panel that reopened the line at once may already
+    // have written its first command, and that must not be lost.
+    void DropUnreadOutput();
 
 private:
     int master_ = -1;
