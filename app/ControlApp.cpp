@@ -8,6 +8,7 @@
 #include "app/MessagesDlg.h"
 #include "platform/QuitRequests.h"
 #include "trends/TrendsDlg.h"
+#include "widgets/CursorBlinkLimit.h"
 
 namespace korva {
 
@@ -39,6 +40,7 @@ int CControlApp::Run() {
     // From before the port is opened: a signal or the session's end lets the head go as Ctrl+Q
     // does.
     CQuitRequests quitRequests;
+    CCursorBlinkLimit blinkLimit;
     CMainDlg dialog;
     EndOnQuitRequest(quitRequests, dialog);
     if (!options_.logFile.isEmpty()) {
