@@ -11,15 +11,15 @@
 #include "platform/DeviceText.h"
 #include "timers/ClockText.h"
 #include "timers/DateTimeDlg.h"
+#include "widgets/ReadoutLabel.h"
 
 namespace korva {
 namespace {
 
-QLabel* Text(const char* id, QWidget* parent) {
-    auto* label = new QLabel(parent);
+CReadoutLabel* Text(const char* id, QWidget* parent) {
+    // Copied with a click and Ctrl+C; a screen reader reads them with their captions.
+    auto* label = new CReadoutLabel(parent);
     label->setObjectName(QLatin1String(id));
-    // Selectable by keyboard, so the texts can be reached and read without a mouse.
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // The time changes every second: a label that fills its own (window-coloured) background
     // is repainted alone, without the group box and its title behind it.
     label->setAutoFillBackground(true);
@@ -38,9 +38,11 @@ CDateTimePage::CDateTimePage(QWidget* parent)
     group->setObjectName(QStringLiteral("1192"));
     auto* dateCaption = new QLabel(QStringLiteral("Date:"), group);
     dateLabel_ = Text("1175", group);
+    dateLabel_->SetCaption(QStringLiteral("Date: "));
     auto* timeCaption = new QLabel(QStringLiteral("Time:"), group);
     timeCaption->setObjectName(QStringLiteral("1177"));
     timeLabel_ = Text("1127", group);
+    timeLabel_->SetCaption(QStringLiteral("Time: "));
     dateCaption->setBuddy(dateLabel_);
     timeCaption->setBuddy(timeLabel_);
     clockButton_ = new QPushButton(QStringLiteral("Clock"), group);
@@ -84,8 +86,6 @@ QString CDateTimePage::TimeText() const {
 void CDateTimePage::PushTexts() {
     dateLabel_->setText(FromDeviceText(dateText_));
     SetTimeLabel(FromDeviceText(timeText_));
-    dateLabel_->setAccessibleName(QStringLiteral("Date: ") + dateLabel_->text());
-    timeLabel_->setAccessibleName(QStringLiteral("Time: ") + timeLabel_->text());
 }
 
 void CDateTimePage::SetTimeLabel(const QString& text) {

@@ -11,12 +11,12 @@
 #include "timers/ClockText.h"
 #include "widgets/DateTime.h"
 
-class QLabel;
 class QPushButton;
 
 namespace korva {
 
 class CDateTimeRequest;
+class CReadoutLabel;
 
 class CDateTimePage : public QWidget {
     Q_OBJECT
@@ -45,8 +45,8 @@ private:
 
     CQtCommandTarget target_;
     CDateTimeRequest* request_ = nullptr;
-    QLabel* dateLabel_ = nullptr;
-    QLabel* timeLabel_ = nullptr;
+    CReadoutLabel* dateLabel_ = nullptr;
+    CReadoutLabel* timeLabel_ = nullptr;
     // The time label keeps its laid-out size while its text fits (see SetTimeLabel).
     bool timeSizeFixed_ = false;
     int timeMinimumWidth_ = 0;

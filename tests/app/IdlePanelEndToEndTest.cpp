@@ -21,6 +21,7 @@
 #include "timers/DateTimePage.h"
 #include "widgets/PictureButton.h"
 #include "widgets/PortComboBox.h"
+#include "widgets/ReadoutLabel.h"
 #include "widgets/TextPanel.h"
 
 namespace korva {
@@ -123,7 +124,7 @@ TEST_F(IdlePanel, RunningClockAndBlinkingCursorRepaintOnlyThemselves) {
     StartOnline();
     auto* strip = FindPage<CDateTimePage>();
     ASSERT_NE(strip, nullptr);
-    auto* time = Control<QLabel>(strip, "1127");
+    auto* time = Control<CReadoutLabel>(strip, "1127");
     ASSERT_NE(time, nullptr);
     // The port box's edit field has the focus, so its cursor blinks.
     Window().PortBox()->lineEdit()->setFocus();

@@ -3,6 +3,7 @@
 // "/DATE" and, after the head's acknowledgement, "/TIME".
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -19,11 +20,18 @@
 #include "timers/DateTimePage.h"
 #include "timers/TimeEdit.h"
 #include "widgets/CalendarCtrl.h"
+#include "widgets/ReadoutLabel.h"
 
 namespace korva {
 namespace {
 
 using testing::Becomes;
+
+// What a screen reader says for the control.
+QString SpokenName(QWidget* widget) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+    return a ? a->text(QAccessible::Name) : QString();
+}
 
 DateTime At(int year, int month, int day, int hour, int minute, int second) {
     return DateTime::FromParts(year, month, day, hour, minute, second);
@@ -82,13 +90,13 @@ protected:
 TEST_F(DateTimePageTest, ShowsThePcTimeRunningAndKeepsTheDateAcrossMidnight) {
     EXPECT_EQ(page->DateText(), QStringLiteral("2010/05/17"));
     EXPECT_EQ(page->TimeText(), QStringLiteral("23:59:58"));
-    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("1175"))->accessibleName(),
+    EXPECT_EQ(SpokenName(page->findChild<QWidget*>(QStringLiteral("1175"))),
               QStringLiteral("Date: 2010/05/17"));
     pc.Advance(3);
     EXPECT_TRUE(Becomes([&] { return page->TimeText(); }, QStringLiteral("00:00:01")));
     EXPECT_EQ(page->DateText(), QStringLiteral("2010/05/17"));
     EXPECT_EQ(page->ShownValue(), At(2010, 5, 18, 0, 0, 1));
-    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("1127"))->accessibleName(),
+    EXPECT_EQ(SpokenName(page->findChild<QWidget*>(QStringLiteral("1127"))),
               QStringLiteral("Time: 00:00:01"));
     EXPECT_TRUE(request.OwnQueue().Empty());
     EXPECT_FALSE(request.IsActive());
@@ -99,7 +107,7 @@ TEST_F(DateTimePageTest, ShowsThePcTimeRunningAndKeepsTheDateAcrossMidnight) {
 TEST_F(DateTimePageTest, RunningTimeKeepsTheStripsLayoutAndAWiderTextStillFits) {
     page->resize(800, page->height());  // room for the wider text at the end
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-    auto* time = page->findChild<QLabel*>(QStringLiteral("1127"));
+    auto* time = page->findChild<CReadoutLabel*>(QStringLiteral("1127"));
     ASSERT_NE(time, nullptr);
     // Away from midnight, where the date would change too.
     Receive("TIME H10 M00 S00 ACK");
