@@ -216,9 +216,9 @@ bool CSerialPort::SetDtr(bool on) {
 long CSerialPort::Read(char* buffer, long capacity) {
     if (fd_ < 0 || buffer == nullptr) return -1;
     if (capacity <= 0) return 0;
-    // The link reads every 50 ms and most reads find nothing. An empty read would take a second
-    // call to tell an idle line from a hung-up one; a poll that reports nothing at all answers
-    // both in one. Anything else (bytes, a hang-up, an error) goes the read's way.
+    // In raw mode an empty read would take a second call to tell an idle line from a hung-up
+    // one; a poll that reports nothing at all answers both in one. Anything else (bytes, a
+    // hang-up, an error) goes the read's way.
     pollfd waiting{fd_, POLLIN, 0};
     if (::poll(&waiting, 1, 0) == 0) return 0;
     for (;;) {

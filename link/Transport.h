@@ -19,6 +19,7 @@ public:
     virtual bool IsOpen() const = 0;
 
     // Never blocks: the bytes waiting (at most capacity), 0 when none, -1 when closed or failed.
+    // Fewer bytes than capacity means that nothing more was waiting at that moment.
     virtual long Read(char* buffer, long capacity) = 0;
     // Bounded: hands the bytes to the line within a short, fixed time. The count taken (possibly
     // short), or -1 when closed or when nothing could be written.

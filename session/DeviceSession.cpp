@@ -454,6 +454,9 @@ void DeviceSession::OnReadable() {
         if (got <= 0) break;
         total += got;
         Service();
+        // A short read emptied the line: asking again would only find nothing. Bytes that come
+        // meanwhile make the line readable again.
+        if (got < CDeviceLink::kReadChunk) break;
     }
 }
 
