@@ -28,7 +28,6 @@ printf '[Settings]\nCOM-Port=%s\n' "$work/head" >"$XDG_CONFIG_HOME/Lumivex/KORVA
 "$panel" >/dev/null 2>&1 &
 panel_pid=$!
 pids+=("$panel_pid")
-ticks=$(getconf CLK_TCK)
 
 switches() {  # "thread count" lines: each thread's voluntary context switches
   for task in /proc/"$panel_pid"/task/*; do
@@ -41,14 +40,16 @@ switch_delta() {
   awk 'NR == FNR {before[$1] = $2; next} {s += $2 - ($1 in before ? before[$1] : 0)}
        END {print s + 0}' "$1" "$2"
 }
-cpu_ticks() { sed 's/.*) //' "/proc/$panel_pid/stat" | awk '{print $12 + $13}'; }
+# CPU time in nanoseconds, summed over the threads (schedstat counts every nanosecond on a core;
+# the clock ticks of /proc/PID/stat are 10 ms apart, too coarse for a panel that is mostly idle).
+cpu_ns() { cat /proc/"$panel_pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
 polls() { grep -c ' RX ?STAT' "$work/head.log" || true; }
 
 sleep "$settle"
-switches >"$work/s0"; c0=$(cpu_ticks); p0=$(polls)
+switches >"$work/s0"; c0=$(cpu_ns); p0=$(polls)
 sleep "$seconds"
-switches >"$work/s1"; c1=$(cpu_ticks); p1=$(polls)
-awk -v s="$(switch_delta "$work/s0" "$work/s1")" -v c=$((c1 - c0)) -v p=$((p1 - p0)) -v t="$seconds" -v hz="$ticks" 'BEGIN {
+switches >"$work/s1"; c1=$(cpu_ns); p1=$(polls)
+awk -v s="$(switch_delta "$work/s0" "$work/s1")" -v c=$((c1 - c0)) -v p=$((p1 - p0)) -v t="$seconds" 'BEGIN {
   printf "wake-ups %.1f/s  CPU %.3f %% of a core  polls %d in %d s (one every %.2f s)\n",
-         s / t, 100 * c / hz / t, p, t, (p > 0 ? t / p : 0)
+         s / t, 100 * c / 1e9 / t, p, t, (p > 0 ? t / p : 0)
 }'
