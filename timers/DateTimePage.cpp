@@ -11,13 +11,14 @@
 #include "platform/DeviceText.h"
 #include "timers/ClockText.h"
 #include "timers/DateTimeDlg.h"
+#include "widgets/ControlName.h"
 
 namespace korva {
 namespace {
 
-QLabel* Text(const char* id, QWidget* parent) {
+QLabel* Text(const char* name, int controlId, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(id));
+    NameControl(label, name, controlId);
     // Selectable by keyboard, so the texts can be reached and read without a mouse.
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // The time changes every second: a label that fills its own (window-coloured) background
@@ -32,19 +33,19 @@ QLabel* Text(const char* id, QWidget* parent) {
 CDateTimePage::CDateTimePage(QWidget* parent)
     : QWidget(parent),
       target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
-    setObjectName(QStringLiteral("107"));
+    NameControl(this, "dateTime", 107);
 
     auto* group = new QGroupBox(QStringLiteral("Date/Time"), this);
-    group->setObjectName(QStringLiteral("1192"));
+    NameControl(group, "dateTime.group", 1192);
     auto* dateCaption = new QLabel(QStringLiteral("Date:"), group);
-    dateLabel_ = Text("1175", group);
+    dateLabel_ = Text("dateTime.date", 1175, group);
     auto* timeCaption = new QLabel(QStringLiteral("Time:"), group);
-    timeCaption->setObjectName(QStringLiteral("1177"));
-    timeLabel_ = Text("1127", group);
+    NameControl(timeCaption, "dateTime.timeCaption", 1177);
+    timeLabel_ = Text("dateTime.time", 1127, group);
     dateCaption->setBuddy(dateLabel_);
     timeCaption->setBuddy(timeLabel_);
     clockButton_ = new QPushButton(QStringLiteral("Clock"), group);
-    clockButton_->setObjectName(QStringLiteral("1015"));
+    NameControl(clockButton_, "dateTime.clock", 1015);
     clockButton_->setAutoDefault(false);
 
     auto* row = new QHBoxLayout(group);
