@@ -25,7 +25,7 @@ namespace {
 // What is wrong with the names under `root`, one line each; empty when nothing is. Names count
 // within their own window: a dialog that is a child of the main window is a window of its own.
 // Qt's own parts ("qt_...") and unnamed widgets are left out.
-std::vector<std::string> NameProblems(const QWidget* root) {
+std::vector<std::string> NameProblems(QWidget* root) {
     static const QRegularExpression bareNumber(QStringLiteral("^[0-9]+$"));
     // "status", "beamStop.reset", "timer.timer3Edit"
     static const QRegularExpression readable(
@@ -33,7 +33,7 @@ std::vector<std::string> NameProblems(const QWidget* root) {
     std::vector<std::string> problems;
     std::map<std::pair<const QWidget*, QString>, int> seen;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.prepend(const_cast<QWidget*>(root));
+    widgets.prepend(root);
     for (const QWidget* w : widgets) {
         const QString name = w->objectName();
         const std::string where =
@@ -86,9 +86,9 @@ TEST_F(ControlNames, EveryWindowOfThePanelNamesItsControlsReadablyAndOnce) {
     StartWindow(QString());
     EXPECT_EQ(NameProblems(&Window()), std::vector<std::string>{});
     // Pages and dialogs are found by their names.
-    for (const char* name : {"status", "timer", "projection", "scanfail", "beamStop", "beamMode",
-                             "startlogo", "dateTime", "terminal", "messages", "errorHistory",
-                             "trends", "timerSetting"})
+    for (const char* name :
+         {"status", "timer", "projection", "scanfail", "beamStop", "beamMode", "startlogo",
+          "dateTime", "terminal", "messages", "errorHistory", "trends", "timerSetting"})
         EXPECT_NE(Window().findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
 
     // The dialogs made when they are opened; the Date / Time dialog makes its calendar when
@@ -97,7 +97,8 @@ TEST_F(ControlNames, EveryWindowOfThePanelNamesItsControlsReadablyAndOnce) {
     CDateTimeDlg dateTime;
     CTimerEventDlg timerEvent;
     CRemoteDlg remote;
-    for (QWidget* dialog : std::initializer_list<QWidget*>{&about, &dateTime, &timerEvent, &remote}) {
+    for (QWidget* dialog :
+         std::initializer_list<QWidget*>{&about, &dateTime, &timerEvent, &remote}) {
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         EXPECT_EQ(NameProblems(dialog), std::vector<std::string>{})
