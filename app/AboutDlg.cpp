@@ -1,4 +1,5 @@
 #include "app/AboutDlg.h"
+#include "widgets/ControlName.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -7,14 +8,14 @@
 namespace korva {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), version_(new QLabel(this)) {
-    setObjectName("100");
+    NameControl(this, "about", 100);
     setWindowTitle(QStringLiteral("About KORVA Control Deluxe"));
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("<b>KORVA Control Deluxe</b>"), this);
     auto* maker = new QLabel(QStringLiteral("Control panel for the KORVA laser projection head<br>"
                                             "Linux edition, built with Qt " QT_VERSION_STR),
                              this);
-    version_->setObjectName("versionText");
+    version_->setObjectName(QStringLiteral("about.versionText"));
     for (QLabel* label : {title, maker, version_}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(label);

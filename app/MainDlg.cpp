@@ -26,6 +26,7 @@
 #include "terminal/TerminalSeam.h"
 #include "trends/TrendsDlg.h"
 #include "widgets/Colors.h"
+#include "widgets/ControlName.h"
 #include "widgets/PortComboBox.h"
 #include "widgets/TabOrder.h"
 #include "widgets/TextPanel.h"
@@ -59,8 +60,7 @@ CMainDlg::CMainDlg(QWidget* parent)
     : QDialog(parent),
       target_(this, [this](int id, const std::string&) { OnCommand(id); }),
       session_(*this, host_) {
-    setObjectName("102");
-    setProperty("controlId", 102);
+    NameControl(this, "main", 102);
     host_.SetSession(&session_);
     // Both are made once, hidden, and only shown and hidden afterwards.
     messages_ = new CMessagesDlg(this);
@@ -155,17 +155,16 @@ void CMainDlg::BuildMenu() {
 
 void CMainDlg::BuildControls() {
     portGroup_ = new QGroupBox(QStringLiteral("COM-Port"), client_);
-    portGroup_->setObjectName("1001");
+    NameControl(portGroup_, "main.portGroup", 1001);
     programGroup_ = new QGroupBox(QStringLiteral("Program"), client_);
-    programGroup_->setObjectName("1003");
+    NameControl(programGroup_, "main.programGroup", 1003);
 
     portBox_ = new CPortComboBox(client_);
-    portBox_->setObjectName("1002");
     portBox_->setAccessibleName(QStringLiteral("COM-Port"));
     connect(portBox_, &CPortComboBox::portChosen, this, &CMainDlg::OnPortChoice);
 
     exitButton_ = new QPushButton(QStringLiteral("Exit"), client_);
-    exitButton_->setObjectName("1");
+    NameControl(exitButton_, "main.exit", 1);
     exitButton_->setAutoDefault(false);
     exitButton_->setDefault(false);
     connect(exitButton_, &QPushButton::clicked, this, &CMainDlg::OnExit);
@@ -175,20 +174,17 @@ void CMainDlg::BuildControls() {
     const QColor black(Qt::black);
     const QColor face = colors::ButtonFace();
     laserLine_ = new CTextPanel(client_);
-    laserLine_->setObjectName("laserStatusLine");
-    laserLine_->setProperty("controlId", 101);
+    NameControl(laserLine_, "main.laserStatusLine", 101);
     laserLine_->SetPalette(black, colors::Orange(), colors::OliveYellow(), face, colors::Green());
     ApplyLook(laserLine_, BlankLaserStatusLook());
 
     beamLine_ = new CTextPanel(client_);
-    beamLine_->setObjectName("beamModeLine");
-    beamLine_->setProperty("controlId", 102);
+    NameControl(beamLine_, "main.beamModeLine", 102);
     beamLine_->SetPalette(black, colors::Orange(), colors::Orange(), face, colors::Green());
     ApplyLook(beamLine_, BlankBeamModeLook());
 
     ticker_ = new CErrorTicker(client_);
-    ticker_->setObjectName("errorTicker");
-    ticker_->setProperty("controlId", 103);
+    NameControl(ticker_, "main.errorTicker", 103);
     ticker_->SetPalette(black, colors::Orange(), colors::Orange(), colors::OliveYellow(),
                         colors::Green());
     ShowOnTicker("Try to connect ...", line_bg::kFirst);
@@ -198,7 +194,7 @@ void CMainDlg::BuildPages() {
     PageContext context{session_.RequestSet(), &target_};
     for (const PageEntry& entry : Pages()) {
         QWidget* page = entry.make(context);
-        page->setObjectName(QLatin1String(entry.controlId));
+        NameControl(page, entry.name, entry.controlId);
         switch (entry.place) {
             case PagePlace::Tab:
             case PagePlace::Hidden:

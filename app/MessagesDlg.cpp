@@ -15,6 +15,7 @@
 #include "platform/Ask.h"
 #include "platform/Clock.h"
 #include "platform/DeviceText.h"
+#include "widgets/ControlName.h"
 #include "widgets/TabOrder.h"
 
 namespace korva {
@@ -23,26 +24,21 @@ namespace {
 // The window as first laid out; the anchors are measured against this client area.
 constexpr int kClientWidth = 420;
 constexpr int kClientHeight = 300;
-
-void Tag(QWidget* widget, int id) {
-    widget->setObjectName(QString::number(id));
-    widget->setProperty("controlId", id);
-}
 }  // namespace
 
 CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
-    Tag(this, 131);
+    NameControl(this, "messages", 131);
     setWindowTitle(QStringLiteral("Messages"));
     setSizeGripEnabled(true);
     resize(kClientWidth, kClientHeight);
 
     group_ = new QGroupBox(QStringLiteral("Messages"), this);
-    Tag(group_, 1007);
+    NameControl(group_, "messages.group", 1007);
     group_->setGeometry(6, 4, 408, 256);
 
     // Created after the group box so it stays above it and keeps the mouse.
     list_ = new QListWidget(this);
-    Tag(list_, 1006);
+    NameControl(list_, "messages.list", 1006);
     list_->setAccessibleName(QStringLiteral("Messages"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -52,24 +48,24 @@ CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
     list_->setGeometry(14, 22, 392, 230);
 
     save_ = new QPushButton(QStringLiteral("Save…"), this);
-    save_->setObjectName(QStringLiteral("save"));
+    save_->setObjectName(QStringLiteral("messages.save"));
     save_->setGeometry(6, 268, 72, 24);
 
     copy_ = new QPushButton(QStringLiteral("Copy"), this);
-    copy_->setObjectName(QStringLiteral("copy"));
+    copy_->setObjectName(QStringLiteral("messages.copy"));
     copy_->setGeometry(338, 268, 76, 24);
 
     clear_ = new QPushButton(QStringLiteral("ClearList"), this);
-    Tag(clear_, 1008);
+    NameControl(clear_, "messages.clearList", 1008);
     clear_->setGeometry(84, 268, 80, 24);
 
     close_ = new QPushButton(QStringLiteral("Close"), this);
-    Tag(close_, 1);
+    NameControl(close_, "messages.close", 1);
     close_->setDefault(true);
     close_->setGeometry(170, 268, 80, 24);
 
     stopBox_ = new QCheckBox(QStringLiteral("Stop"), this);
-    Tag(stopBox_, 1009);
+    NameControl(stopBox_, "messages.stop", 1009);
     stopBox_->setGeometry(262, 270, 70, 20);
 
     // Tab from the list along the buttons, left to right as they stand.

@@ -17,27 +17,27 @@ const std::vector<PageEntry>& Pages() {
     // Tab order: "Status", "Timer", "Projection", "Scanfail", "Beam Stop", "Beam Mode"; then
     // "Startlogo" without a tab. The Date/Time strip and the terminal page are not tabs.
     static const std::vector<PageEntry> pages = {
-        {"101", QStringLiteral("Status"), PagePlace::Tab,
+        {"status", 101, QStringLiteral("Status"), PagePlace::Tab,
          [](PageContext& c) {
              auto* page = new CStatusPage;
              page->SetMainWindow(c.mainWindow);
              return Bind(page, c.requests.status);
          }},
-        {"109", QStringLiteral("Timer"), PagePlace::Tab,
+        {"timer", 109, QStringLiteral("Timer"), PagePlace::Tab,
          [](PageContext& c) { return Bind(new CTimerPage, c.requests.timer); }},
-        {"106", QStringLiteral("Projection"), PagePlace::Tab,
+        {"projection", 106, QStringLiteral("Projection"), PagePlace::Tab,
          [](PageContext& c) { return Bind(new CProjectionPage, c.requests.gain); }},
-        {"103", QStringLiteral("Scanfail"), PagePlace::Tab,
+        {"scanfail", 103, QStringLiteral("Scanfail"), PagePlace::Tab,
          [](PageContext& c) { return Bind(new CScanfailPage, c.requests.scanfail); }},
-        {"105", QStringLiteral("Beam Stop"), PagePlace::Tab,
+        {"beamStop", 105, QStringLiteral("Beam Stop"), PagePlace::Tab,
          [](PageContext& c) { return Bind(new CBeamStopPage, c.requests.beamStop); }},
-        {"108", QStringLiteral("Beam Mode"), PagePlace::Tab,
+        {"beamMode", 108, QStringLiteral("Beam Mode"), PagePlace::Tab,
          [](PageContext& c) { return Bind(new CBeamModePage, c.requests.level); }},
-        {"142", QStringLiteral("Startlogo"), PagePlace::Hidden,
+        {"startlogo", 142, QStringLiteral("Startlogo"), PagePlace::Hidden,
          [](PageContext&) { return new CStartlogoPage; }},
-        {"107", QStringLiteral("Date/Time"), PagePlace::Strip,
+        {"dateTime", 107, QStringLiteral("Date/Time"), PagePlace::Strip,
          [](PageContext& c) { return Bind(new CDateTimePage, c.requests.dateTime); }},
-        {"170", QStringLiteral("Terminal"), PagePlace::Terminal,
+        {"terminal", 170, QStringLiteral("Terminal"), PagePlace::Terminal,
          [](PageContext&) { return new CTerminalPage; }},
     };
     return pages;

@@ -1,5 +1,5 @@
 #pragma once
-// Every page of the main window in one table: how it is made, its control number, where it goes
+// Every page of the main window in one table: how it is made, its name and number, where it goes
 // (a tab, the page host without a tab, the strip below the tabs, or over the tabs in terminal
 // mode) and which request it borrows. Adding a page is one entry in PageSet.cpp; the main window
 // does not change.
@@ -29,8 +29,9 @@ enum class PagePlace {
 };
 
 struct PageEntry {
-    const char* controlId;  // objectName, so tests can find "control 101"
-    QString title;          // tab title, or the name the page is shown by
+    const char* name;  // objectName: "status", "beamStop", ...
+    int controlId;     // the page's number from the dialog templates
+    QString title;     // tab title, or the name the page is shown by
     PagePlace place;
     std::function<QWidget*(PageContext&)> make;
 };

@@ -1,4 +1,5 @@
 #include "app/PageTabCtrl.h"
+#include "widgets/ControlName.h"
 
 #include <QAccessible>
 #include <QTabBar>
@@ -17,8 +18,7 @@ constexpr int kBottomMargin = 5;
 }  // namespace
 
 CPageTabCtrl::CPageTabCtrl(QWidget* parent) : QWidget(parent), tabBar_(new QTabBar(this)) {
-    setObjectName("1000");
-    setProperty("controlId", 1000);
+    NameControl(this, "main.tabs", 1000);
     tabBar_->setDrawBase(true);
     tabBar_->setExpanding(false);
     // The arrows that scroll the tab row are for the mouse: the keyboard switches tabs with the

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "widgets/ControlName.h"
+
 namespace korva {
 
 namespace {
@@ -19,11 +21,11 @@ QSettings Settings() {
 
 // A group box titled `title` around one edit field, which takes the title as its name for
 // assistive technology.
-QLineEdit* AddField(QWidget* parent, QVBoxLayout* layout, const QString& title,
-                    const QString& controlId) {
+QLineEdit* AddField(QWidget* parent, QVBoxLayout* layout, const QString& title, const char* name,
+                    int controlId) {
     auto* group = new QGroupBox(title, parent);
     auto* field = new QLineEdit(group);
-    field->setObjectName(controlId);
+    NameControl(field, name, controlId);
     field->setAccessibleName(title);
     field->setMaxLength(255);
     auto* inner = new QVBoxLayout(group);
@@ -35,13 +37,13 @@ QLineEdit* AddField(QWidget* parent, QVBoxLayout* layout, const QString& title,
 }  // namespace
 
 CRemoteDlg::CRemoteDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName(QString::number(kTemplateId));
+    NameControl(this, "remote", kTemplateId);
     setWindowTitle(QStringLiteral("Remote"));
     auto* layout = new QVBoxLayout(this);
-    remote_ = AddField(this, layout, QStringLiteral("Remote IP"), QStringLiteral("1047"));
-    client_ = AddField(this, layout, QStringLiteral("Client IP"), QStringLiteral("1048"));
+    remote_ = AddField(this, layout, QStringLiteral("Remote IP"), "remote.remoteIp", 1047);
+    client_ = AddField(this, layout, QStringLiteral("Client IP"), "remote.clientIp", 1048);
     connect_ = new QPushButton(QStringLiteral("Connect"), this);
-    connect_->setObjectName(QStringLiteral("1"));
+    NameControl(connect_, "remote.connect", 1);
     connect_->setDefault(true);
     connect_->setAutoDefault(true);
     layout->addWidget(connect_, 0, Qt::AlignHCenter);

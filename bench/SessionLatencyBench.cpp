@@ -188,8 +188,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the panel did not go online\n");
         return 1;
     }
-    auto* standby = window.findChild<korva::CPictureButton*>(QStringLiteral("1173"));
-    auto* off = window.findChild<korva::CPictureButton*>(QStringLiteral("1011"));
+    auto* standby = window.findChild<korva::CPictureButton*>(QStringLiteral("status.standby"));
+    auto* off = window.findChild<korva::CPictureButton*>(QStringLiteral("status.off"));
     if (!standby || !off) return 1;
     QTest::qWait(1500);  // the queries of going online are answered
 

@@ -8,12 +8,12 @@
 
 #include "errors/FaultGrid.h"
 #include "platform/DeviceText.h"
+#include "widgets/ControlName.h"
 
 namespace korva {
 
 CErrorHistoryDlg::CErrorHistoryDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName("168");
-    setProperty("controlId", 168);
+    NameControl(this, "errorHistory", 168);
     setWindowTitle(QStringLiteral("Error History"));
 
     auto* group = new QGroupBox(QStringLiteral("Error History"), this);
@@ -23,12 +23,10 @@ CErrorHistoryDlg::CErrorHistoryDlg(QWidget* parent) : QDialog(parent) {
 
     auto* caption = new QLabel(QStringLiteral("number of errors:"), this);
     count_ = new QLabel(QStringLiteral("0"), this);
-    count_->setObjectName("1042");
-    count_->setProperty("controlId", 1042);
+    NameControl(count_, "errorHistory.count", 1042);
     caption->setBuddy(count_);
     close_ = new QPushButton(QStringLiteral("Close"), this);
-    close_->setObjectName("1");
-    close_->setProperty("controlId", 1);
+    NameControl(close_, "errorHistory.close", 1);
     close_->setDefault(true);
     // A modeless dialog only hides; the grid and the number go on being updated meanwhile.
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);

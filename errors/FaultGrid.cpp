@@ -5,6 +5,7 @@
 
 #include "errors/FaultGridGeometry.h"
 #include "widgets/Colors.h"
+#include "widgets/ControlName.h"
 
 namespace korva {
 
@@ -23,8 +24,7 @@ void Frame(QPainter& painter, const PixelRect& r) {
 }  // namespace
 
 CFaultGrid::CFaultGrid(QWidget* parent) : QWidget(parent) {
-    setObjectName("1050");
-    setProperty("controlId", 1050);
+    NameControl(this, "errorHistory.grid", 1050);
     setAccessibleName(QStringLiteral("Error history grid"));
     // The fault columns sit at fixed pixel positions; narrower, the last faults would be cut.
     setMinimumSize(sizeHint());

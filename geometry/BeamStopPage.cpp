@@ -7,6 +7,7 @@ namespace korva {
 namespace {
 
 const WindowPageKind kBeamStop = {
+    "beamStop",
     105,
     "Beam Stop",
     1196,

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/ControlName.h"
 #include "widgets/DragEdit.h"
 #include "widgets/UpDown.h"
 
@@ -29,18 +30,13 @@ QHBoxLayout* EditorBesideFields(QWidget* editor, QVBoxLayout* column, QPushButto
     return row;
 }
 
-void SetControlId(QWidget* widget, int id) {
-    widget->setObjectName(QString::number(id));
-    widget->setProperty("controlId", id);
-}
-
-NumberGroup MakeNumberGroup(QWidget* parent, const QString& title, int boxId, int fieldId,
-                            int spinId) {
+NumberGroup MakeNumberGroup(QWidget* parent, const QString& title, const QString& name, int boxId,
+                            int fieldId, int spinId) {
     NumberGroup g;
     g.box = new QGroupBox(title, parent);
-    SetControlId(g.box, boxId);
+    NameControl(g.box, name + QLatin1String("Box"), boxId);
     g.field = new CDragEdit(g.box);
-    SetControlId(g.field, fieldId);
+    NameControl(g.field, name, fieldId);
     g.field->setAlignment(Qt::AlignCenter);
     g.field->setAccessibleName(title);
     g.field->SetFilter(true);
@@ -48,7 +44,7 @@ NumberGroup MakeNumberGroup(QWidget* parent, const QString& title, int boxId, in
     g.field->SetRange(-100, 100);
     g.field->SetValue(0);
     g.spin = new CUpDown(g.box);
-    SetControlId(g.spin, spinId);
+    NameControl(g.spin, name + QLatin1String("Spin"), spinId);
     g.spin->SetBuddy(g.field);
     g.spin->SetRange(-100, 100);
     g.spin->SetAccessibleGroup(title);

@@ -21,16 +21,15 @@ struct NumberGroup {
     CUpDown* spin = nullptr;
 };
 
-NumberGroup MakeNumberGroup(QWidget* parent, const QString& title, int boxId, int fieldId,
-                            int spinId);
+// `name` names the field ("beamStop.left"); the box and the arrows take it with "Box" and
+// "Spin" after it.
+NumberGroup MakeNumberGroup(QWidget* parent, const QString& title, const QString& name, int boxId,
+                            int fieldId, int spinId);
 
 // The body every geometry page shares: the editor on the left, a little below the top of the
 // first group box, and on the right the page's number groups (already in `column`) with Reset
 // and Save side by side under them.
 QHBoxLayout* EditorBesideFields(QWidget* editor, QVBoxLayout* column, QPushButton* reset,
                                 QPushButton* save);
-
-// Gives a widget its control number as object name and "controlId" property.
-void SetControlId(QWidget* widget, int id);
 
 }  // namespace korva

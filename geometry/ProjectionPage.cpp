@@ -11,6 +11,7 @@
 #include "link/Notifications.h"
 #include "link/WindowRequests.h"
 #include "widgets/Colors.h"
+#include "widgets/ControlName.h"
 #include "widgets/DragEdit.h"
 #include "widgets/DragEditRules.h"
 #include "widgets/UpDown.h"
@@ -31,12 +32,12 @@ QString DescribeGains(const EdgeValues& v) {
 CProjectionPage::CProjectionPage(QWidget* parent)
     : QWidget(parent),
       target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
-    SetControlId(this, 106);
+    NameControl(this, "projection", 106);
     auto* frame = new QGroupBox(QStringLiteral("Projektion"), this);
-    SetControlId(frame, 1195);
+    NameControl(frame, "projection.frame", 1195);
 
     editor_ = new CWindowEditor(frame);
-    SetControlId(editor_, 114);
+    NameControl(editor_, "projection.editor", 114);
     editor_->setAccessibleName(QStringLiteral("Projektion"));
     editor_->setFixedSize(kEditorSide, kEditorSide);
     editor_->SetNotifyTarget(&target_);
@@ -47,16 +48,18 @@ CProjectionPage::CProjectionPage(QWidget* parent)
     editor_->SetColors(colors::ButtonFace(), QColor(10, 180, 180), Qt::black, Qt::white);
     editor_->Configure(kEditorMargin, false, true, true);
 
-    const NumberGroup x = MakeNumberGroup(frame, QStringLiteral("X"), 1193, 1017, 1020);
-    const NumberGroup y = MakeNumberGroup(frame, QStringLiteral("Y"), 1194, 1018, 1021);
+    const NumberGroup x = MakeNumberGroup(frame, QStringLiteral("X"),
+                                          QStringLiteral("projection.x"), 1193, 1017, 1020);
+    const NumberGroup y = MakeNumberGroup(frame, QStringLiteral("Y"),
+                                          QStringLiteral("projection.y"), 1194, 1018, 1021);
     xField_ = x.field;
     xSpin_ = x.spin;
     yField_ = y.field;
     ySpin_ = y.spin;
     reset_ = new QPushButton(QStringLiteral("Reset"), frame);
-    SetControlId(reset_, 1007);
+    NameControl(reset_, "projection.reset", 1007);
     save_ = new QPushButton(QStringLiteral("Save"), frame);
-    SetControlId(save_, 1006);
+    NameControl(save_, "projection.save", 1006);
 
     auto* column = new QVBoxLayout;
     column->addWidget(x.box);

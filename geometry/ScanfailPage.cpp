@@ -7,6 +7,7 @@ namespace korva {
 namespace {
 
 const WindowPageKind kScanfail = {
+    "scanfail",
     103,
     "Scanfail",
     1197,

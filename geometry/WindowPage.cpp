@@ -11,6 +11,7 @@
 #include "link/Notifications.h"
 #include "link/WindowRequests.h"
 #include "widgets/Colors.h"
+#include "widgets/ControlName.h"
 #include "widgets/DragEdit.h"
 #include "widgets/UpDown.h"
 #include "widgets/WindowEditor.h"
@@ -21,8 +22,14 @@ namespace {
 constexpr int kEditorSide = 232;
 constexpr int kEditorMargin = 6;
 const char* const kTitles[] = {"Left", "Right", "Upper", "Lower"};
+const char* const kEdgeNames[] = {"left", "right", "upper", "lower"};
 // The order in which the head's answer lists the edges.
 constexpr Edge kReplyOrder[] = {Edge::Left, Edge::Right, Edge::Lower, Edge::Upper};
+
+// "beamStop.reset"
+QString ControlName(const WindowPageKind& kind, const char* control) {
+    return QString::fromLatin1(kind.name) + QLatin1Char('.') + QLatin1String(control);
+}
 
 }  // namespace
 
@@ -30,12 +37,12 @@ CWindowPage::CWindowPage(const WindowPageKind& kind, QWidget* parent)
     : QWidget(parent),
       kind_(kind),
       target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
-    SetControlId(this, kind.pageId);
+    NameControl(this, kind.name, kind.pageId);
     auto* frame = new QGroupBox(QString::fromLatin1(kind.frameTitle), this);
-    SetControlId(frame, kind.frameId);
+    NameControl(frame, ControlName(kind, "frame"), kind.frameId);
 
     editor_ = new CWindowEditor(frame);
-    SetControlId(editor_, kind.editorId);
+    NameControl(editor_, ControlName(kind, "editor"), kind.editorId);
     editor_->setAccessibleName(QString::fromLatin1(kind.frameTitle));
     // A fixed square: the editor's pixel field is laid out once, for this size.
     editor_->setFixedSize(kEditorSide, kEditorSide);
@@ -48,7 +55,8 @@ CWindowPage::CWindowPage(const WindowPageKind& kind, QWidget* parent)
     auto* column = new QVBoxLayout;
     for (std::size_t i = 0; i < 4; ++i) {
         const NumberGroup g = MakeNumberGroup(frame, QString::fromLatin1(kTitles[i]),
-                                              kind.boxIds[i], kind.fieldIds[i], kind.spinIds[i]);
+                                              ControlName(kind, kEdgeNames[i]), kind.boxIds[i],
+                                              kind.fieldIds[i], kind.spinIds[i]);
         fields_[i] = g.field;
         spins_[i] = g.spin;
         column->addWidget(g.box);
@@ -56,13 +64,13 @@ CWindowPage::CWindowPage(const WindowPageKind& kind, QWidget* parent)
         connect(g.field, &CDragEdit::Changed, this, [this, edge] { OnFieldChanged(edge); });
     }
     reset_ = new QPushButton(QStringLiteral("Reset"), frame);
-    SetControlId(reset_, kind.resetId);
+    NameControl(reset_, ControlName(kind, "reset"), kind.resetId);
     save_ = new QPushButton(QStringLiteral("Save"), frame);
-    SetControlId(save_, kind.saveId);
+    NameControl(save_, ControlName(kind, "save"), kind.saveId);
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->addLayout(EditorBesideFields(editor_, column, reset_, save_));
     auto* textLine = new QLabel(frame);
-    SetControlId(textLine, kind.textLineId);
+    NameControl(textLine, ControlName(kind, "textLine"), kind.textLineId);
     frameLayout->addWidget(textLine);
     auto* page = new QVBoxLayout(this);
     page->addWidget(frame);

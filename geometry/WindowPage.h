@@ -23,6 +23,7 @@ enum class Edge { Left = 0, Right = 1, Upper = 2, Lower = 3 };
 
 // What makes one such page differ from the other.
 struct WindowPageKind {
+    const char* name;  // "beamStop": the page's object name, and its controls' first part
     int pageId;
     const char* frameTitle;
     int frameId;

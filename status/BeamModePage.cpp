@@ -8,6 +8,7 @@
 #include "link/Notifications.h"
 #include "platform/Ask.h"
 #include "status/BeamModeReply.h"
+#include "widgets/ControlName.h"
 
 namespace korva {
 namespace {
@@ -27,15 +28,13 @@ void SetButton(QRadioButton* button, bool enable, bool changeCheck, bool checked
 CBeamModePage::CBeamModePage(QWidget* parent)
     : QWidget(parent),
       target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
-    setObjectName(QStringLiteral("108"));
+    NameControl(this, "beamMode", 108);
 
     auto* group = new QGroupBox(QStringLiteral("Beam Mode "), this);
     modulated_ = new QRadioButton(QStringLiteral("MODULATED"), group);
-    modulated_->setObjectName(QStringLiteral("1178"));
-    modulated_->setProperty("controlId", 1178);
+    NameControl(modulated_, "beamMode.modulated", 1178);
     fixed_ = new QRadioButton(QStringLiteral("FIXED"), group);
-    fixed_->setObjectName(QStringLiteral("1179"));
-    fixed_->setProperty("controlId", 1179);
+    NameControl(fixed_, "beamMode.fixed", 1179);
     // A level report sets only the reported button's mark and leaves the other one alone, so
     // Qt must not clear it behind our back; an operator's click stays exclusive (below).
     modulated_->setAutoExclusive(false);

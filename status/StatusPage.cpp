@@ -14,39 +14,40 @@
 #include "res/Resources.h"
 #include "status/LampIndicator.h"
 #include "widgets/Colors.h"
+#include "widgets/ControlName.h"
 #include "widgets/PictureButton.h"
 #include "widgets/TextPanel.h"
 
 namespace korva {
 namespace {
 
-struct ModeButtonInfo {
-    const char* controlId;
+struct FieldInfo {
+    const char* name;
+    int controlId;
     const char* label;
 };
 // In ModeIndicator order.
-const ModeButtonInfo kModeButtons[] = {
-    {"1011", "OFF"}, {"1173", "STANDBY"}, {"1013", "TEST"}, {"1174", "RUN"}};
-
-struct FieldInfo {
-    const char* controlId;
-    const char* label;
-};
+const FieldInfo kModeButtons[] = {{"status.off", 1011, "OFF"},
+                                  {"status.standby", 1173, "STANDBY"},
+                                  {"status.test", 1013, "TEST"},
+                                  {"status.run", 1174, "RUN"}};
 // In ValueField order: power, NLO, diode temperature, diode current, heat sink.
-const FieldInfo kValueFields[] = {{"1023", "Power:"},
-                                  {"1026", "NLO:"},
-                                  {"1028", "Temp. Diode:"},
-                                  {"1027", "Current Diode:"},
-                                  {"1022", "Heat Sink:"}};
+const FieldInfo kValueFields[] = {{"status.power", 1023, "Power:"},
+                                  {"status.nlo", 1026, "NLO:"},
+                                  {"status.diodeTemperature", 1028, "Temp. Diode:"},
+                                  {"status.diodeCurrent", 1027, "Current Diode:"},
+                                  {"status.heatSink", 1022, "Heat Sink:"}};
 // The order the page shows them in.
 const ValueField kValueRows[] = {ValueField::Power, ValueField::DiodeCurrent,
                                  ValueField::DiodeTemperature, ValueField::HeatSink,
                                  ValueField::NloTemperature};
 // In LampField order.
-const FieldInfo kLamps[] = {{"1024", "Key:"}, {"1025", "Interlock:"}};
+const FieldInfo kLamps[] = {{"status.key", 1024, "Key:"}, {"status.interlock", 1025, "Interlock:"}};
 // In HourField order.
-const FieldInfo kHours[] = {
-    {"1030", "General:"}, {"1031", "Standby:"}, {"1032", "Laser:"}, {"1033", "Power:"}};
+const FieldInfo kHours[] = {{"status.generalHours", 1030, "General:"},
+                            {"status.standbyHours", 1031, "Standby:"},
+                            {"status.laserHours", 1032, "Laser:"},
+                            {"status.powerHours", 1033, "Power:"}};
 
 const char kDegreesCelsius[] =
     " \xB0"
@@ -64,7 +65,7 @@ CStatusPage::CStatusPage(QWidget* parent)
     : QWidget(parent),
       target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }),
       reader_(*this) {
-    setObjectName(QStringLiteral("101"));
+    NameControl(this, "status", 101);
     InitResources();
     BuildLayout();
 
@@ -106,8 +107,7 @@ void CStatusPage::BuildLayout() {
     auto* modeLayout = new QGridLayout(modeGroup);
     for (int i = 0; i < 4; ++i) {
         auto* button = new CPictureButton(modeGroup);
-        button->setObjectName(QString::fromLatin1(kModeButtons[i].controlId));
-        button->setProperty("controlId", QString::fromLatin1(kModeButtons[i].controlId).toInt());
+        NameControl(button, kModeButtons[i].name, kModeButtons[i].controlId);
         button->SetModeText(QString::fromLatin1(kModeButtons[i].label));
         // 19 x 15 dialog units in the panel's dialog font.
         button->setFixedSize(29, 24);
@@ -119,11 +119,9 @@ void CStatusPage::BuildLayout() {
                               1);
     }
     levelLabel_ = new QLabel(modeGroup);
-    levelLabel_->setObjectName(QStringLiteral("1029"));
-    levelLabel_->setProperty("controlId", 1029);
+    NameControl(levelLabel_, "status.levelText", 1029);
     slider_ = new QSlider(Qt::Horizontal, modeGroup);
-    slider_->setObjectName(QStringLiteral("1010"));
-    slider_->setProperty("controlId", 1010);
+    NameControl(slider_, "status.level", 1010);
     slider_->setAccessibleName(QStringLiteral("RUN level"));
     slider_->setTickPosition(QSlider::TicksBelow);
     slider_->setSingleStep(1);
@@ -141,8 +139,7 @@ void CStatusPage::BuildLayout() {
     for (ValueField field : kValueRows) {
         const FieldInfo& info = kValueFields[static_cast<int>(field)];
         auto* panel = new CTextPanel(statusGroup);
-        panel->setObjectName(QString::fromLatin1(info.controlId));
-        panel->setProperty("controlId", QString::fromLatin1(info.controlId).toInt());
+        NameControl(panel, info.name, info.controlId);
         panel->setAccessibleDescription(AccessibleLabel(info.label));
         panel->setMinimumSize(80, 20);
         values_[static_cast<int>(field)] = panel;
@@ -152,8 +149,7 @@ void CStatusPage::BuildLayout() {
     }
     for (int i = 0; i < 2; ++i) {
         auto* lamp = new CLampIndicator(statusGroup);
-        lamp->setObjectName(QString::fromLatin1(kLamps[i].controlId));
-        lamp->setProperty("controlId", QString::fromLatin1(kLamps[i].controlId).toInt());
+        NameControl(lamp, kLamps[i].name, kLamps[i].controlId);
         lamp->setAccessibleDescription(AccessibleLabel(kLamps[i].label));
         lamp->setMinimumSize(80, 20);
         lamps_[i] = lamp;
@@ -169,8 +165,7 @@ void CStatusPage::BuildLayout() {
     auto* hoursLayout = new QGridLayout(hoursGroup);
     for (int i = 0; i < 4; ++i) {
         auto* hours = new QLabel(hoursGroup);
-        hours->setObjectName(QString::fromLatin1(kHours[i].controlId));
-        hours->setProperty("controlId", QString::fromLatin1(kHours[i].controlId).toInt());
+        NameControl(hours, kHours[i].name, kHours[i].controlId);
         hours_[i] = hours;
         auto* label = new QLabel(QString::fromLatin1(kHours[i].label), hoursGroup);
         label->setBuddy(hours);

@@ -13,6 +13,7 @@
 
 #include "platform/DeviceText.h"
 #include "terminal/TerminalFont.h"
+#include "widgets/ControlName.h"
 
 namespace korva {
 
@@ -25,16 +26,13 @@ bool IsEnter(const QKeyEvent* key) {
 }  // namespace
 
 CTerminalPage::CTerminalPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("170"));
-    setProperty("controlId", 170);
+    NameControl(this, "terminal", 170);
     output_.SetSink(this);
 
     auto* outputGroup = new QGroupBox(QStringLiteral("Terminal"), this);
-    outputGroup->setObjectName(QStringLiteral("1046"));
-    outputGroup->setProperty("controlId", 1046);
+    NameControl(outputGroup, "terminal.outputGroup", 1046);
     list_ = new QListWidget(outputGroup);
-    list_->setObjectName(QStringLiteral("1044"));
-    list_->setProperty("controlId", 1044);
+    NameControl(list_, "terminal.output", 1044);
     list_->setAccessibleName(QStringLiteral("Terminal"));
     list_->setFont(TerminalFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), kFontPoints));
     // Long lines scroll sideways instead of wrapping or being cut off.
@@ -55,8 +53,7 @@ CTerminalPage::CTerminalPage(QWidget* parent) : QWidget(parent) {
 
     auto* commandGroup = new QGroupBox(QStringLiteral("Command"), this);
     commandBox_ = new QComboBox(commandGroup);
-    commandBox_->setObjectName(QStringLiteral("1045"));
-    commandBox_->setProperty("controlId", 1045);
+    NameControl(commandBox_, "terminal.command", 1045);
     commandBox_->setAccessibleName(QStringLiteral("Command"));
     commandBox_->setEditable(true);
     // The history is kept in order by us; the box must neither add nor complete on its own (an

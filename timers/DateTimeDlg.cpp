@@ -11,6 +11,7 @@
 #include "timers/TimeEdit.h"
 #include "widgets/CalendarCtrl.h"
 #include "widgets/ClockCtrl.h"
+#include "widgets/ControlName.h"
 #include "widgets/TabOrder.h"
 
 namespace korva {
@@ -20,9 +21,9 @@ QString TimeBoxText(const DateTime& value) {
     return QString::fromStdString(clocktext::TimeText(value));
 }
 
-QPushButton* Button(const QString& text, const char* id, QWidget* parent) {
+QPushButton* Button(const QString& text, const char* name, int controlId, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(id));
+    NameControl(button, name, controlId);
     button->setAutoDefault(false);
     return button;
 }
@@ -30,14 +31,15 @@ QPushButton* Button(const QString& text, const char* id, QWidget* parent) {
 }  // namespace
 
 CDateTimeDlg::CDateTimeDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("161"));
+    NameControl(this, "dateTimeDlg", 161);
     setWindowTitle(QStringLiteral("Date / Time"));
 
     auto* dateGroup = new QGroupBox(QStringLiteral("Date"), this);
     calendar_ = new CCalendarCtrl(dateGroup);
     calendar_->setFixedSize(calendar_->sizeHint());
     // The PC's clock: on this system its date and time are the system's.
-    systemDate_ = Button(QStringLiteral("GetSystemDate"), "1012", dateGroup);
+    systemDate_ =
+        Button(QStringLiteral("GetSystemDate"), "dateTimeDlg.systemDate", 1012, dateGroup);
     auto* dateLayout = new QVBoxLayout(dateGroup);
     dateLayout->addWidget(calendar_);
     dateLayout->addWidget(systemDate_, 0, Qt::AlignLeft);
@@ -47,7 +49,8 @@ CDateTimeDlg::CDateTimeDlg(QWidget* parent) : QDialog(parent) {
     clock_->setMinimumSize(clock_->sizeHint());
     timeBox_ = new CTimeEdit(timeGroup);
     timeBox_->setAccessibleName(QStringLiteral("Time"));
-    systemTime_ = Button(QStringLiteral("GetSystemTime"), "1013", timeGroup);
+    systemTime_ =
+        Button(QStringLiteral("GetSystemTime"), "dateTimeDlg.systemTime", 1013, timeGroup);
     auto* timeLayout = new QGridLayout(timeGroup);
     timeLayout->addWidget(clock_, 0, 0, 1, 2);
     timeLayout->addWidget(timeBox_, 1, 0);
@@ -56,10 +59,10 @@ CDateTimeDlg::CDateTimeDlg(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QDialogButtonBox(this);
     buttons_ = buttons;
     QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
-    ok->setObjectName(QStringLiteral("1"));
+    NameControl(ok, "dateTimeDlg.ok", 1);
     ok->setText(QStringLiteral("OK"));
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setObjectName(QStringLiteral("2"));
+    NameControl(cancel, "dateTimeDlg.cancel", 2);
     cancel->setText(QStringLiteral("Cancel"));
 
     auto* groups = new QHBoxLayout;

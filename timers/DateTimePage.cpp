@@ -11,15 +11,16 @@
 #include "platform/DeviceText.h"
 #include "timers/ClockText.h"
 #include "timers/DateTimeDlg.h"
+#include "widgets/ControlName.h"
 #include "widgets/ReadoutLabel.h"
 
 namespace korva {
 namespace {
 
-CReadoutLabel* Text(const char* id, QWidget* parent) {
+CReadoutLabel* Text(const char* name, int controlId, QWidget* parent) {
     // Copied with a click and Ctrl+C; a screen reader reads them with their captions.
     auto* label = new CReadoutLabel(parent);
-    label->setObjectName(QLatin1String(id));
+    NameControl(label, name, controlId);
     // The time changes every second: a label that fills its own (window-coloured) background
     // is repainted alone, without the group box and its title behind it.
     label->setAutoFillBackground(true);
@@ -32,21 +33,21 @@ CReadoutLabel* Text(const char* id, QWidget* parent) {
 CDateTimePage::CDateTimePage(QWidget* parent)
     : QWidget(parent),
       target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
-    setObjectName(QStringLiteral("107"));
+    NameControl(this, "dateTime", 107);
 
     auto* group = new QGroupBox(QStringLiteral("Date/Time"), this);
-    group->setObjectName(QStringLiteral("1192"));
+    NameControl(group, "dateTime.group", 1192);
     auto* dateCaption = new QLabel(QStringLiteral("Date:"), group);
-    dateLabel_ = Text("1175", group);
+    dateLabel_ = Text("dateTime.date", 1175, group);
     dateLabel_->SetCaption(QStringLiteral("Date: "));
     auto* timeCaption = new QLabel(QStringLiteral("Time:"), group);
-    timeCaption->setObjectName(QStringLiteral("1177"));
-    timeLabel_ = Text("1127", group);
+    NameControl(timeCaption, "dateTime.timeCaption", 1177);
+    timeLabel_ = Text("dateTime.time", 1127, group);
     timeLabel_->SetCaption(QStringLiteral("Time: "));
     dateCaption->setBuddy(dateLabel_);
     timeCaption->setBuddy(timeLabel_);
     clockButton_ = new QPushButton(QStringLiteral("Clock"), group);
-    clockButton_->setObjectName(QStringLiteral("1015"));
+    NameControl(clockButton_, "dateTime.clock", 1015);
     clockButton_->setAutoDefault(false);
 
     auto* row = new QHBoxLayout(group);

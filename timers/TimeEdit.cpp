@@ -1,9 +1,11 @@
 #include "timers/TimeEdit.h"
 
+#include "widgets/ControlName.h"
+
 namespace korva {
 
 CTimeEdit::CTimeEdit(QWidget* parent) : QLineEdit(parent) {
-    setObjectName(QStringLiteral("1014"));
+    NameControl(this, "dateTimeDlg.time", 1014);
 }
 
 void CTimeEdit::keyPressEvent(QKeyEvent* event) {

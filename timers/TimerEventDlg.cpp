@@ -1,4 +1,5 @@
 #include "timers/TimerEventDlg.h"
+#include "widgets/ControlName.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -8,20 +9,19 @@
 namespace korva {
 
 CTimerEventDlg::CTimerEventDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("169"));
+    NameControl(this, "timerEvent", 169);
     setWindowTitle(QStringLiteral("TimerEvent"));
 
     auto* group = new QGroupBox(QStringLiteral("Timer Event"), this);
     text_ = new QLabel(group);
-    text_->setObjectName(QStringLiteral("1041"));
-    text_->setProperty("controlId", 1041);
+    NameControl(text_, "timerEvent.text", 1041);
     text_->setAlignment(Qt::AlignCenter);
     text_->setTextFormat(Qt::PlainText);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(text_);
 
     auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("1"));
+    NameControl(close, "timerEvent.close", 1);
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -15,6 +15,7 @@
 #include "platform/DeviceText.h"
 #include "timers/TimerEventDlg.h"
 #include "timers/TimerTexts.h"
+#include "widgets/ControlName.h"
 
 namespace korva {
 namespace {
@@ -27,13 +28,15 @@ constexpr int kCheckIds[kTimerRecordCount] = {0, 1156, 1161, 1160, 1159, 1157, 1
 // Heads newer than this know dated time switches.
 constexpr double kDatedTimersAfterVersion = 3.7;
 
-void Identify(QWidget* widget, int id) {
-    widget->setObjectName(QString::number(id));
-    widget->setProperty("controlId", id);
-}
-
 QString RowName(int row) {
     return row == 0 ? QStringLiteral("Startup") : QStringLiteral("Timer%1").arg(row);
+}
+
+// "timer.timer3Edit": the page, the row, the control.
+QString ControlName(int row, const char* control) {
+    const QString rowName =
+        row == 0 ? QStringLiteral("startup") : QStringLiteral("timer%1").arg(row);
+    return QStringLiteral("timer.") + rowName + QLatin1String(control);
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ CTimerPage::CTimerPage(QWidget* parent)
     : QWidget(parent),
       target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }),
       settingDlg_(this) {
-    setObjectName(QStringLiteral("109"));
+    NameControl(this, "timer", 109);
 
     auto* group = new QGroupBox(QStringLiteral("Timer"), this);
     auto* grid = new QGridLayout(group);
@@ -53,14 +56,14 @@ CTimerPage::CTimerPage(QWidget* parent)
             grid->addWidget(new QLabel(RowName(row), group), row, 0);
         } else {
             auto* check = new QCheckBox(RowName(row), group);
-            Identify(check, kCheckIds[r]);
+            NameControl(check, ControlName(row, "Check"), kCheckIds[r]);
             check->setEnabled(false);
             connect(check, &QCheckBox::clicked, this, [this, row] { ToggleRow(row); });
             checkBoxes_[r] = check;
             grid->addWidget(check, row, 0);
         }
         auto* text = new QLabel(group);
-        Identify(text, kRowTextIds[r]);
+        NameControl(text, ControlName(row, "Text"), kRowTextIds[r]);
         text->setTextFormat(Qt::PlainText);
         // Two lines high whatever they hold, so the rows do not jump while replies arrive.
         text->setMinimumHeight(2 * text->fontMetrics().lineSpacing());
@@ -68,7 +71,7 @@ CTimerPage::CTimerPage(QWidget* parent)
         grid->addWidget(text, row, 1);
 
         auto* edit = new QPushButton(QStringLiteral("Edit"), group);
-        Identify(edit, kEditIds[r]);
+        NameControl(edit, ControlName(row, "Edit"), kEditIds[r]);
         edit->setAccessibleName(QStringLiteral("Edit ") + RowName(row));
         edit->setEnabled(false);
         connect(edit, &QPushButton::clicked, this, [this, row] { EditRow(row); });

@@ -11,6 +11,7 @@
 #include "link/TimerRequest.h"
 #include "platform/Ask.h"
 #include "platform/DeviceText.h"
+#include "widgets/ControlName.h"
 #include "widgets/DragEdit.h"
 #include "widgets/UpDown.h"
 
@@ -20,11 +21,6 @@ namespace {
 const char kFixedWarning[] =
     "A STEADY BEAM WILL BE EMITTED \nIN FIXED MODE REGARDLESS OF \nMODULATION INPUT,\n"
     "SCANFAIL AND BEAMSTOP!\n\n ARE YOU SURE?";
-
-void Identify(QWidget* widget, int id) {
-    widget->setObjectName(QString::number(id));
-    widget->setProperty("controlId", id);
-}
 
 QLabel* AddRow(QGridLayout* grid, int row, const QString& label, QWidget* field,
                const QString& name) {
@@ -39,34 +35,34 @@ QLabel* AddRow(QGridLayout* grid, int row, const QString& label, QWidget* field,
 }  // namespace
 
 CTimerSettingDlg::CTimerSettingDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("141"));
+    NameControl(this, "timerSetting", 141);
     setWindowTitle(QStringLiteral("Timersetting"));
 
     group_ = new QGroupBox(FromDeviceText(caption_), this);
-    Identify(group_, 1158);
+    NameControl(group_, "timerSetting.group", 1158);
 
     timeBox_ = new QLineEdit(group_);
-    Identify(timeBox_, 1127);
+    NameControl(timeBox_, "timerSetting.time", 1127);
     timeBox_->setMaxLength(8);
 
     dateBox_ = new QComboBox(group_);
-    Identify(dateBox_, 1175);
+    NameControl(dateBox_, "timerSetting.date", 1175);
     dateBox_->setEditable(true);
     // Typed dates stay in the box's text; the list holds only the two offered entries.
     dateBox_->setInsertPolicy(QComboBox::NoInsert);
 
     beamBox_ = new QComboBox(group_);
-    Identify(beamBox_, 1090);
+    NameControl(beamBox_, "timerSetting.beam", 1090);
     beamBox_->addItems({QStringLiteral("FIXED"), QStringLiteral("MODULATED")});
 
     stateBox_ = new QComboBox(group_);
-    Identify(stateBox_, 1130);
+    NameControl(stateBox_, "timerSetting.state", 1130);
     stateBox_->addItems({QStringLiteral("STANDBY"), QStringLiteral("RUN"), QStringLiteral("OFF")});
 
     levelLabel_ = new QLabel(QStringLiteral("Level:"), group_);
-    Identify(levelLabel_, 1157);
+    NameControl(levelLabel_, "timerSetting.levelLabel", 1157);
     levelField_ = new CDragEdit(group_);
-    Identify(levelField_, 1132);
+    NameControl(levelField_, "timerSetting.level", 1132);
     levelField_->SetFilter(true);
     levelField_->SetMaxDigits(3);
     levelField_->SetRange(0, 100);
@@ -74,7 +70,7 @@ CTimerSettingDlg::CTimerSettingDlg(QWidget* parent) : QDialog(parent) {
     levelField_->setAccessibleName(QStringLiteral("Level"));
     levelLabel_->setBuddy(levelField_);
     levelUpDown_ = new CUpDown(group_);
-    Identify(levelUpDown_, 1134);
+    NameControl(levelUpDown_, "timerSetting.levelSpin", 1134);
     levelUpDown_->SetBuddy(levelField_);
     levelUpDown_->SetRange(0, 100);
     levelUpDown_->SetAccessibleGroup(QStringLiteral("Level"));
@@ -92,12 +88,12 @@ CTimerSettingDlg::CTimerSettingDlg(QWidget* parent) : QDialog(parent) {
     grid->addWidget(levelUpDown_, 4, 2);
 
     fetchButton_ = new QPushButton(QStringLiteral("GetCurrentValue"), this);
-    Identify(fetchButton_, 3);
+    NameControl(fetchButton_, "timerSetting.getCurrentValue", 3);
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
-    Identify(okButton_, 1);
+    NameControl(okButton_, "timerSetting.ok", 1);
     okButton_->setDefault(true);
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
-    Identify(cancelButton_, 2);
+    NameControl(cancelButton_, "timerSetting.cancel", 2);
     for (QPushButton* b : {fetchButton_, cancelButton_}) b->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;

@@ -18,6 +18,7 @@
 #include "trends/TrendTexts.h"
 #include "trends/TrendTimeAxis.h"
 #include "widgets/Colors.h"
+#include "widgets/ControlName.h"
 
 namespace korva {
 
@@ -53,7 +54,7 @@ CTrendsDlg::CTrendsDlg(QWidget* parent, TrendClock clock)
     auto* top = new QHBoxLayout;
     auto* spanLabel = new QLabel(QStringLiteral("&Span:"), this);
     span_ = new QComboBox(this);
-    span_->setObjectName(QStringLiteral("span"));
+    span_->setObjectName(QStringLiteral("trends.span"));
     span_->setAccessibleName(QStringLiteral("Span"));
     for (int s = 0; s < kTrendSpans; ++s)
         span_->addItem(QString::fromLatin1(SpanName(static_cast<TrendSpan>(s))));
@@ -82,23 +83,23 @@ CTrendsDlg::CTrendsDlg(QWidget* parent, TrendClock clock)
     plots->addWidget(timeAxis_);
 
     readout_ = new QLabel(this);
-    readout_->setObjectName(QStringLiteral("cursor"));
+    readout_->setObjectName(QStringLiteral("trends.cursor"));
     readout_->setWordWrap(true);
 
     auto* legend = new QLabel(LegendText(), this);
-    legend->setObjectName(QStringLiteral("legend"));
+    legend->setObjectName(QStringLiteral("trends.legend"));
     legend->setWordWrap(true);
 
     recordState_ = new QLabel(this);
-    recordState_->setObjectName(QStringLiteral("recordState"));
+    recordState_->setObjectName(QStringLiteral("trends.recordState"));
     recordState_->setWordWrap(true);
     recordState_->hide();
 
     save_ = new QPushButton(QStringLiteral("Save…"), this);
-    save_->setObjectName(QStringLiteral("save"));
+    save_->setObjectName(QStringLiteral("trends.save"));
     save_->setAccessibleDescription(QStringLiteral("Saves the shown span as a CSV file"));
     close_ = new QPushButton(QStringLiteral("Close"), this);
-    close_->setObjectName(QStringLiteral("1"));
+    NameControl(close_, "trends.close", 1);
     close_->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(save_);

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "widgets/Colors.h"
+#include "widgets/ControlName.h"
 #include "widgets/TextPanel.h"
 
 namespace korva {
@@ -41,7 +42,7 @@ QString DayName(const calendar::CellContent& content, int shownMonth, int shownY
 }  // namespace
 
 CCalendarCtrl::CCalendarCtrl(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("1015"));
+    NameControl(this, "dateTimeDlg.calendar", 1015);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -61,10 +62,10 @@ void CCalendarCtrl::CreateParts() {
     focusCell_ = selectedCell_;
 
     yearList_ = new QComboBox(this);
-    yearList_->setObjectName(QStringLiteral("110"));
+    NameControl(yearList_, "dateTimeDlg.year", 110);
     yearList_->setAccessibleName(QStringLiteral("Year"));
     monthList_ = new QComboBox(this);
-    monthList_->setObjectName(QStringLiteral("109"));
+    NameControl(monthList_, "dateTimeDlg.month", 109);
     monthList_->setAccessibleName(QStringLiteral("Month"));
     for (int year = calendar::kFirstYear; year <= calendar::kLastYear; ++year)
         yearList_->addItem(QString::number(year));
@@ -75,7 +76,7 @@ void CCalendarCtrl::CreateParts() {
     monthList_->setMaxVisibleItems(6);
 
     caption_ = new CTextPanel(this);
-    caption_->setObjectName(QStringLiteral("111"));
+    NameControl(caption_, "dateTimeDlg.caption", 111);
     caption_->SetText(QStringLiteral("Zorb"));
     caption_->SetText(QStringLiteral("September 2003"));
     const QColor captionText = FromColorRef(calendar::kCaptionTextColor);

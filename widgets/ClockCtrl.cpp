@@ -5,11 +5,12 @@
 
 #include "widgets/ClockGeometry.h"
 #include "widgets/Colors.h"
+#include "widgets/ControlName.h"
 
 namespace korva {
 
 CClockCtrl::CClockCtrl(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("1177"));
+    NameControl(this, "dateTimeDlg.clock", 1177);
     Describe();
 }
 

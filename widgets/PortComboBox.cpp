@@ -4,12 +4,13 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 
+#include "widgets/ControlName.h"
 #include "widgets/SerialDevices.h"
 
 namespace korva {
 
 CPortComboBox::CPortComboBox(QWidget* parent) : QComboBox(parent) {
-    setObjectName("1002");
+    NameControl(this, "main.port", 1002);
     setEditable(true);
     // A typed name is a choice, not a new list entry.
     setInsertPolicy(QComboBox::NoInsert);

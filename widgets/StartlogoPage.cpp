@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "res/Resources.h"
+#include "widgets/ControlName.h"
 #include "widgets/TextPanel.h"
 
 namespace korva {
@@ -30,18 +31,16 @@ QRect StartlogoNoticeRect(const QRect& c) {
 
 CStartlogoPage::CStartlogoPage(QWidget* parent)
     : QWidget(parent), picture_(new QLabel(this)), notice_(new CTextPanel(this)) {
-    setObjectName("142");
+    NameControl(this, "startlogo", 142);
     InitResources();
 
     // The logo keeps its own size, centred; a page smaller than the logo shows its middle.
-    picture_->setObjectName("Startlogo");
-    picture_->setProperty("controlId", kAnyControl);
+    NameControl(picture_, "startlogo.picture", kAnyControl);
     picture_->setPixmap(QPixmap(QStringLiteral(":/bitmaps/163.png")));
     picture_->setAlignment(Qt::AlignCenter);
     picture_->setAccessibleName(QStringLiteral("KORVA logo"));
 
-    notice_->setObjectName("Hinweis");
-    notice_->setProperty("controlId", kAnyControl);
+    NameControl(notice_, "startlogo.notice", kAnyControl);
     notice_->format = CTextPanel::kCentred;
     const QColor orange(255, 100, 0);
     notice_->SetPalette(Qt::black, Qt::black, orange, orange, orange);

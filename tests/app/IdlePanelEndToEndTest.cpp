@@ -115,7 +115,7 @@ TEST_F(IdlePanel, UnchangedStatusRepaintsNothingOnTheStatusPage) {
     EXPECT_EQ(paints.Count(Window().BeamModeLine()), 0) << paints.Report();
     // What the page shows is still the head's report, with the head's mode lit.
     EXPECT_EQ(Window().LaserStatusLine()->Text(), QStringLiteral("Laserstatus: OFF"));
-    auto* off = Control<CPictureButton>(page, "1011");
+    auto* off = Control<CPictureButton>(page, "status.off");
     ASSERT_NE(off, nullptr);
     EXPECT_EQ(off->State(), 2);
 }
@@ -124,7 +124,7 @@ TEST_F(IdlePanel, RunningClockAndBlinkingCursorRepaintOnlyThemselves) {
     StartOnline();
     auto* strip = FindPage<CDateTimePage>();
     ASSERT_NE(strip, nullptr);
-    auto* time = Control<CReadoutLabel>(strip, "1127");
+    auto* time = Control<CReadoutLabel>(strip, "dateTime.time");
     ASSERT_NE(time, nullptr);
     // The port box's edit field has the focus, so its cursor blinks.
     Window().PortBox()->lineEdit()->setFocus();

@@ -83,8 +83,9 @@ TEST_F(MainWindowTest, EveryTabLiesInsideTheTabRowAtTheFirstSize) {
 // disabled.
 TEST_F(MainWindowTest, TabGoesInReadingOrderAndTheKeysWorkTheWindowsOwnControls) {
     CMainDlg& window = Open();
-    QWidget* clock = window.findChild<QWidget*>("1015");
-    EXPECT_EQ(testing::TabWalk(clock), (testing::Stops{"1015", "1002", "1"}));
+    QWidget* clock = window.findChild<QWidget*>("dateTime.clock");
+    EXPECT_EQ(testing::TabWalk(clock),
+              (testing::Stops{"dateTime.clock", "main.port", "main.exit"}));
 
     // As when online: the Status page.
     window.Tabs()->ShowPage(0);
@@ -102,25 +103,25 @@ TEST_F(MainWindowTest, TabGoesInReadingOrderAndTheKeysWorkTheWindowsOwnControls)
              EXPECT_EQ(window.Tabs()->ShownName(), QStringLiteral("Status"));
          }},
         // The page's own keys are its own tests'.
-        {"1011", nothing},
-        {"1173", nothing},
-        {"1013", nothing},
-        {"1174", nothing},
-        {"1010", nothing},
-        {"1015",
+        {"status.off", nothing},
+        {"status.standby", nothing},
+        {"status.test", nothing},
+        {"status.run", nothing},
+        {"status.level", nothing},
+        {"dateTime.clock",
          [&] {
              bool opened = false;
              QTimer::singleShot(0, [&] {
                  QWidget* dialog = QApplication::activeModalWidget();
-                 opened = dialog && dialog->objectName() == QStringLiteral("161");
+                 opened = dialog && dialog->objectName() == QStringLiteral("dateTimeDlg");
                  if (dialog) QTest::keyClick(dialog, Qt::Key_Escape);
              });
              testing::PressKey(Qt::Key_Space);
              EXPECT_TRUE(opened) << "no Date / Time dialog";
              ASSERT_TRUE(testing::FocusByTab(clock));
          }},
-        {"1002", nothing},
-        {"1", nothing},
+        {"main.port", nothing},
+        {"main.exit", nothing},
     };
     testing::KeyboardRun(bar, rows, [](const auto& row) { row.work(); });
 
@@ -140,9 +141,8 @@ TEST_F(MainWindowTest, TabGoesInReadingOrderAndTheKeysWorkTheWindowsOwnControls)
     testing::PressKey(Qt::Key_Space);
     EXPECT_FALSE(window.About()->isVisible());
 
-    // Space on Exit ends the program (no port is open, so at once). Exit stands in the Program
-    // box; other "1"s are the dialogs' OK buttons.
-    ASSERT_TRUE(testing::FocusByTab(window.findChild<QWidget*>("1003")->findChild<QWidget*>("1")));
+    // Space on Exit ends the program (no port is open, so at once).
+    ASSERT_TRUE(testing::FocusByTab(window.findChild<QWidget*>("main.exit")));
     testing::PressKey(Qt::Key_Space);
     EXPECT_TRUE(window.HasEnded());
 }
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, AQuitRequestWhileADialogIsOpenCancelsItAndEnds) {
         cancelledByTheQuit = !dialog->isVisible();
         if (dialog->isVisible()) dialog->close();  // so that a failure cannot hang the test
     });
-    QTest::mouseClick(window.findChild<QPushButton*>("1015"), Qt::LeftButton);  // Clock
+    QTest::mouseClick(window.findChild<QPushButton*>("dateTime.clock"), Qt::LeftButton);  // Clock
     EXPECT_TRUE(cancelledByTheQuit);
     EXPECT_TRUE(window.HasEnded());
 }

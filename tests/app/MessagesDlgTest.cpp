@@ -56,7 +56,7 @@ TEST_F(MessagesDlgTest, StampsEachLineWithTheLocalTime) {
     // Written while the window was closed, shown when it opens. The carriage return is kept in
     // the line but shown as an escape, not as a line break.
     dlg.show();
-    auto* list = Control<QListWidget>("1006");
+    auto* list = Control<QListWidget>("messages.list");
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(2)->text(), "2024-12-31,23:59:07, Sending:?STAT\\r");
     // The newest line is the selected one, so the list follows it.
@@ -72,7 +72,7 @@ TEST_F(MessagesDlgTest, KeepsTheNewest101Lines) {
 
     // The same in the list once open, and while open it follows every new line.
     dlg.show();
-    auto* list = Control<QListWidget>("1006");
+    auto* list = Control<QListWidget>("messages.list");
     ASSERT_EQ(list->count(), 101);
     EXPECT_EQ(list->item(0)->text(), "2007-08-08,09:05:01, line 49");
     EXPECT_EQ(list->currentRow(), 100);
@@ -92,7 +92,7 @@ TEST_F(MessagesDlgTest, KeepsTheNewest101Lines) {
 
 TEST_F(MessagesDlgTest, StopDropsLinesUntilUnticked) {
     dlg.show();
-    auto* stop = Control<QCheckBox>("1009");
+    auto* stop = Control<QCheckBox>("messages.stop");
     dlg.Append("before");
     QTest::mouseClick(stop, Qt::LeftButton);
     ASSERT_TRUE(stop->isChecked());
@@ -107,12 +107,12 @@ TEST_F(MessagesDlgTest, ClearListEmptiesAndCloseHidesKeepingLines) {
     dlg.show();
     dlg.Append("one");
     dlg.Append("two");
-    QTest::mouseClick(Control<QPushButton>("1008"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("messages.clearList"), Qt::LeftButton);
     EXPECT_TRUE(dlg.Lines().isEmpty());
-    EXPECT_EQ(Control<QListWidget>("1006")->count(), 0);
+    EXPECT_EQ(Control<QListWidget>("messages.list")->count(), 0);
 
     dlg.Append("three");
-    QTest::mouseClick(Control<QPushButton>("1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("messages.close"), Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
     dlg.Append("written while hidden");
     EXPECT_EQ(dlg.Lines().size(), 2);
@@ -120,13 +120,13 @@ TEST_F(MessagesDlgTest, ClearListEmptiesAndCloseHidesKeepingLines) {
 
 TEST_F(MessagesDlgTest, ControlsFollowTheirAnchorsOnResize) {
     dlg.show();
-    auto* list = Control<QListWidget>("1006");
-    auto* group = Control<QWidget>("1007");
-    auto* close = Control<QPushButton>("1");
-    auto* clear = Control<QPushButton>("1008");
-    auto* stop = Control<QCheckBox>("1009");
-    auto* save = Control<QPushButton>("save");
-    auto* copy = Control<QPushButton>("copy");
+    auto* list = Control<QListWidget>("messages.list");
+    auto* group = Control<QWidget>("messages.group");
+    auto* close = Control<QPushButton>("messages.close");
+    auto* clear = Control<QPushButton>("messages.clearList");
+    auto* stop = Control<QCheckBox>("messages.stop");
+    auto* save = Control<QPushButton>("messages.save");
+    auto* copy = Control<QPushButton>("messages.copy");
     const QSize start = dlg.size();
     const QRect listAt = list->geometry(), groupAt = group->geometry();
     const QRect closeAt = close->geometry(), clearAt = clear->geometry(), stopAt = stop->geometry();
@@ -178,7 +178,7 @@ TEST_F(MessagesDlgTest, IsALogSinkAndShowsBytesHarmlessly) {
     const QString high = QString("24") + QChar(0xB0) + "C " + QChar(0x20AC);
     EXPECT_EQ(dlg.Lines().front(), "2007-08-08,09:05:01, " + high + "\t\x01\x7F\n" + QChar(0));
     dlg.show();
-    EXPECT_EQ(Control<QListWidget>("1006")->item(0)->text(),
+    EXPECT_EQ(Control<QListWidget>("messages.list")->item(0)->text(),
               "2007-08-08,09:05:01, " + high + "\\t\\x01\\x7F\\n\\x00");
     EXPECT_EQ(dlg.windowTitle(), "Messages");
 }
@@ -201,15 +201,15 @@ TEST_F(MessagesDlgTest, SaveAndCopyGiveTheLinesAsShown) {
         ++asked;
         return path;
     });
-    QTest::mouseClick(Control<QPushButton>("save"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("messages.save"), Qt::LeftButton);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Read(path), expected);
 
-    QTest::mouseClick(Control<QPushButton>("copy"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("messages.copy"), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
     // Saving again replaces the file; the list is not emptied by either.
     dlg.Append("third");
-    QTest::mouseClick(Control<QPushButton>("save"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("messages.save"), Qt::LeftButton);
     EXPECT_EQ(Read(path), expected + "2007-08-08,09:05:02, third\n");
     EXPECT_EQ(dlg.Lines().size(), 3);
 }
@@ -220,7 +220,7 @@ TEST_F(MessagesDlgTest, TabReachesEveryControlAndTheKeysWorkIt) {
     dlg.Append("one");
     dlg.Append("two");
     dlg.show();
-    auto* list = Control<QListWidget>("1006");
+    auto* list = Control<QListWidget>("messages.list");
     int asked = 0;
     dlg.SetSaveFileChooser([&](QWidget*) {
         ++asked;
@@ -230,29 +230,29 @@ TEST_F(MessagesDlgTest, TabReachesEveryControlAndTheKeysWorkIt) {
         const char* stop;
         std::function<void()> work;
     } rows[] = {
-        {"1006",
+        {"messages.list",
          [&] {
              testing::PressKey(Qt::Key_Up);
              EXPECT_EQ(list->currentRow(), 0);
          }},
-        {"save",
+        {"messages.save",
          [&] {
              testing::PressKey(Qt::Key_Space);
              EXPECT_EQ(asked, 1);
          }},
-        {"1008",
+        {"messages.clearList",
          [&] {
              testing::PressKey(Qt::Key_Space);
              EXPECT_TRUE(dlg.Lines().isEmpty());
          }},
-        {"1",
+        {"messages.close",
          [&] {
              testing::PressKey(Qt::Key_Space);
              EXPECT_FALSE(dlg.isVisible());
              dlg.show();
-             ASSERT_TRUE(testing::FocusByTab(Control<QPushButton>("1")));
+             ASSERT_TRUE(testing::FocusByTab(Control<QPushButton>("messages.close")));
          }},
-        {"1009",
+        {"messages.stop",
          [&] {
              testing::PressKey(Qt::Key_Space);
              dlg.Append("dropped");
@@ -260,7 +260,7 @@ TEST_F(MessagesDlgTest, TabReachesEveryControlAndTheKeysWorkIt) {
              dlg.Append("kept");
              EXPECT_EQ(dlg.Lines(), QStringList{"2007-08-08,09:05:01, kept"});
          }},
-        {"copy",
+        {"messages.copy",
          [&] {
              testing::PressKey(Qt::Key_Space);
              EXPECT_EQ(QGuiApplication::clipboard()->text(),
@@ -309,7 +309,7 @@ TEST_F(MessagesDlgTest, AppendsEveryLineToTheFileAfterWhatItHeldStopOrNot) {
     dlg.Append("one\r");
     // Read while the dialog still holds the file open: each line is there at once.
     EXPECT_EQ(Read(path), "earlier\n2007-08-08,09:05:01, one\\r\n");
-    QTest::mouseClick(Control<QCheckBox>("1009"), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>("messages.stop"), Qt::LeftButton);
     dlg.Append("while stopped");
     EXPECT_EQ(Read(path),
               "earlier\n2007-08-08,09:05:01, one\\r\n"

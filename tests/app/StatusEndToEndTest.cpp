@@ -130,7 +130,7 @@ protected:
     // Picture state of the four mode buttons, OFF, STANDBY, TEST, RUN.
     std::vector<int> ModeButtonStates() const {
         std::vector<int> states;
-        for (const char* id : {"1011", "1173", "1013", "1174"}) {
+        for (const char* id : {"status.off", "status.standby", "status.test", "status.run"}) {
             CPictureButton* button = Control<CPictureButton>(id);
             states.push_back(button ? button->State() : -1);
         }
@@ -200,18 +200,20 @@ TEST_P(StatusPageEndToEnd, ShowsWhatTheHeadReports) {
     EXPECT_EQ(ModeButtonStates(), c.buttons);
 
     // Values as the head sent them, with their units; the degree sign arrives as byte 0xB0.
-    EXPECT_TRUE(Becomes([&] { return Value("1023"); }, std::string(c.power)));
-    EXPECT_EQ(Value("1027"), c.current);
-    EXPECT_EQ(Value("1026"), Celsius("25.0"));
-    EXPECT_EQ(Value("1028"), Celsius("24.5"));
-    EXPECT_EQ(Value("1022"), Celsius(c.heatSink));
-    EXPECT_EQ(Control<CTextPanel>("1022")->accessibleName().toStdString(), Celsius(c.heatSink));
+    EXPECT_TRUE(Becomes([&] { return Value("status.power"); }, std::string(c.power)));
+    EXPECT_EQ(Value("status.diodeCurrent"), c.current);
+    EXPECT_EQ(Value("status.nlo"), Celsius("25.0"));
+    EXPECT_EQ(Value("status.diodeTemperature"), Celsius("24.5"));
+    EXPECT_EQ(Value("status.heatSink"), Celsius(c.heatSink));
+    EXPECT_EQ(Control<CTextPanel>("status.heatSink")->accessibleName().toStdString(),
+              Celsius(c.heatSink));
 
     struct Lamp {
         const char* id;
         bool on;
     };
-    for (const Lamp& lamp : {Lamp{"1024", c.keyOn}, Lamp{"1025", c.interlockOn}}) {
+    for (const Lamp& lamp :
+         {Lamp{"status.key", c.keyOn}, Lamp{"status.interlock", c.interlockOn}}) {
         CLampIndicator* indicator = Control<CLampIndicator>(lamp.id);
         ASSERT_NE(indicator, nullptr);
         const std::string text = lamp.on ? "ON" : "OFF";
@@ -223,10 +225,10 @@ TEST_P(StatusPageEndToEnd, ShowsWhatTheHeadReports) {
 
     // korva-headsim's counters start at B720000 T180000 L360000 P252000 seconds; a minute does
     // not pass before the first "?WORK".
-    EXPECT_TRUE(Becomes([&] { return Hours("1030"); }, std::string("200h:0min")));
-    EXPECT_EQ(Hours("1031"), "50h:0min");
-    EXPECT_EQ(Hours("1032"), "100h:0min");
-    EXPECT_EQ(Hours("1033"), "70h:0min");
+    EXPECT_TRUE(Becomes([&] { return Hours("status.generalHours"); }, std::string("200h:0min")));
+    EXPECT_EQ(Hours("status.standbyHours"), "50h:0min");
+    EXPECT_EQ(Hours("status.laserHours"), "100h:0min");
+    EXPECT_EQ(Hours("status.powerHours"), "70h:0min");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,11 +286,11 @@ TEST_P(RunEndToEnd, RunButtonAtSixtyMakesTheHeadRunAtSixty) {
     // Once the level questions of going online are over, the slider is the operator's.
     ASSERT_TRUE(LevelQuestionsStaySettled(500));
 
-    QSlider* slider = Control<QSlider>("1010");
-    CPictureButton* run = Control<CPictureButton>("1174");
+    QSlider* slider = Control<QSlider>("status.level");
+    CPictureButton* run = Control<CPictureButton>("status.run");
     ASSERT_TRUE(slider && run);
     slider->setValue(60);
-    EXPECT_EQ(Control<QLabel>("1029")->text(), "60%");
+    EXPECT_EQ(Control<QLabel>("status.levelText")->text(), "60%");
 
     const QPoint centre = run->rect().center();
     QTest::mousePress(run, Qt::LeftButton, {}, centre);
@@ -315,7 +317,7 @@ TEST_P(RunEndToEnd, RunButtonAtSixtyMakesTheHeadRunAtSixty) {
     EXPECT_TRUE(
         Becomes([&] { return window.LaserStatusLine()->Text(); }, QString("Laserstatus: RUN 60%")));
     EXPECT_EQ(ModeButtonStates(), (std::vector<int>{0, 0, 0, 2}));
-    EXPECT_TRUE(Becomes([&] { return Value("1023"); }, std::string("300 W")));
+    EXPECT_TRUE(Becomes([&] { return Value("status.power"); }, std::string("300 W")));
     EXPECT_EQ(slider->value(), 60);
     EXPECT_EQ(run->accessibleDescription(), "lit");
 }

@@ -36,8 +36,8 @@ TEST(ErrorHistoryDlgTest, MarksAddUpAcrossOutputs) {
     CErrorHistoryDlg dlg;
     dlg.show();
     CFaultGrid* grid = dlg.Grid();
-    ASSERT_EQ(grid, dlg.findChild<CFaultGrid*>("1050"));
-    auto* count = dlg.findChild<QLabel*>("1042");
+    ASSERT_EQ(grid, dlg.findChild<CFaultGrid*>("errorHistory.grid"));
+    auto* count = dlg.findChild<QLabel*>("errorHistory.count");
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->text(), "0");
 
@@ -77,7 +77,7 @@ TEST(ErrorHistoryDlgTest, CloseHidesAndUpdatesGoOn) {
     CErrorHistoryDlg dlg;
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Error History");
-    QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
+    QTest::mouseClick(dlg.findChild<QPushButton*>("errorHistory.close"), Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
     dlg.OnErrorOutput("EO3 RT0100");
     EXPECT_TRUE(dlg.Grid()->Marks().IsMarked(7, 4));
@@ -120,8 +120,8 @@ TEST(ErrorHistoryDlgTest, ShownRestoredAndInFrontFromEveryState) {
 // The grid only shows; the one Tab stop is Close, and Space closes.
 TEST(ErrorHistoryDlgTest, TabReachesCloseAndSpaceClosesIt) {
     CErrorHistoryDlg dlg;
-    auto* close = dlg.findChild<QPushButton*>("1");
-    const struct { const char* stop; } rows[] = {{"1"}};
+    auto* close = dlg.findChild<QPushButton*>("errorHistory.close");
+    const struct { const char* stop; } rows[] = {{"errorHistory.close"}};
     testing::KeyboardRun(close, rows, [&](const auto&) {
         testing::PressKey(Qt::Key_Space);
         EXPECT_FALSE(dlg.isVisible());

@@ -131,19 +131,19 @@ TEST_F(ProjectionPageTest, TabReachesEveryControlAndTheKeysWorkIt) {
         const char* stop;
         std::function<void()> work;
     } rows[] = {
-        {"114",
+        {"projection.editor",
          [&] {
              press(Qt::Key_Left, {"!GAINX"})();
              press(Qt::Key_Up, {"!GAINY"})();
          }},
-        {"1017", press(Qt::Key_Down, {"!GAINX"})},
+        {"projection.x", press(Qt::Key_Down, {"!GAINX"})},
         {"X up", press(Qt::Key_Space, {"!GAINX"})},
         {"X down", press(Qt::Key_Space, {"!GAINX"})},
-        {"1018", press(Qt::Key_Down, {"!GAINY"})},
+        {"projection.y", press(Qt::Key_Down, {"!GAINY"})},
         {"Y up", press(Qt::Key_Space, {"!GAINY"})},
         {"Y down", press(Qt::Key_Space, {"!GAINY"})},
-        {"1007", press(Qt::Key_Space, {"!GAINX", "!GAINY"})},  // Reset
-        {"1006", press(Qt::Key_Space, {"!GAINS"})},            // Save
+        {"projection.reset", press(Qt::Key_Space, {"!GAINX", "!GAINY"})},
+        {"projection.save", press(Qt::Key_Space, {"!GAINS"})},
     };
     testing::KeyboardRun(page.Editor(), rows, [](const auto& row) { row.work(); });
 }

@@ -196,7 +196,7 @@ TEST_F(BeamStopPageTest, FieldsAndEditorAreNamedForAssistiveTechnology) {
     EXPECT_EQ(page.Editor()->accessibleName(), QStringLiteral("Beam Stop"));
     EXPECT_TRUE(page.ResetButton()->focusPolicy() & Qt::TabFocus);
     EXPECT_TRUE(page.SaveButton()->focusPolicy() & Qt::TabFocus);
-    EXPECT_NE(page.findChild<QWidget*>(QStringLiteral("1016")), nullptr);
+    EXPECT_NE(page.findChild<QWidget*>(QStringLiteral("beamStop.editor")), nullptr);
 }
 
 TEST_F(ScanfailPageTest, TabReachesEveryControlAndTheKeysWorkIt) {

@@ -43,13 +43,13 @@ protected:
 TEST_F(RemoteDialog, ShowsTwoNamedFieldsWithTheLoopbackAddress) {
     CRemoteDlg dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Remote"));
-    EXPECT_EQ(dialog.objectName(), QStringLiteral("171"));
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("remote"));
     const struct {
         QLineEdit* field;
         const char* id;
         const char* title;
-    } fields[] = {{dialog.RemoteField(), "1047", "Remote IP"},
-                  {dialog.ClientField(), "1048", "Client IP"}};
+    } fields[] = {{dialog.RemoteField(), "remote.remoteIp", "Remote IP"},
+                  {dialog.ClientField(), "remote.clientIp", "Client IP"}};
     for (const auto& f : fields) {
         EXPECT_EQ(f.field->objectName(), QLatin1String(f.id));
         EXPECT_EQ(f.field->text(), QStringLiteral("127.0.0.1"));
@@ -59,7 +59,7 @@ TEST_F(RemoteDialog, ShowsTwoNamedFieldsWithTheLoopbackAddress) {
         EXPECT_EQ(group->title(), QLatin1String(f.title));
     }
     EXPECT_EQ(dialog.ConnectButton()->text(), QStringLiteral("Connect"));
-    EXPECT_EQ(dialog.ConnectButton()->objectName(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.ConnectButton()->objectName(), QStringLiteral("remote.connect"));
     EXPECT_TRUE(dialog.ConnectButton()->isDefault());
 }
 
@@ -110,9 +110,9 @@ TEST_F(RemoteDialog, TabReachesBothFieldsAndConnectAndTheKeysWorkThem) {
         const char* stop;
         std::function<void()> work;
     } rows[] = {
-        {"1047", type("relay.example")},
-        {"1048", type("10.0.0.7")},
-        {"1", [&] { EXPECT_TRUE(dialog.ConnectButton()->isDefault()); }},
+        {"remote.remoteIp", type("relay.example")},
+        {"remote.clientIp", type("10.0.0.7")},
+        {"remote.connect", [&] { EXPECT_TRUE(dialog.ConnectButton()->isDefault()); }},
     };
     testing::KeyboardRun(dialog.RemoteField(), rows, [](const auto& row) { row.work(); });
     ASSERT_TRUE(testing::FocusByTab(dialog.ConnectButton()));

@@ -165,7 +165,7 @@ TEST_F(RemoteEndToEnd, PanelGoesOnlineThroughTheRelayAndRunReachesTheHead) {
     ASSERT_TRUE(Becomes([&] { return Window().LaserStatusLine()->Text(); },
                         QStringLiteral("Laserstatus: READY"), 10000));
 
-    auto* run = Window().findChild<CPictureButton*>(QStringLiteral("1174"));
+    auto* run = Window().findChild<CPictureButton*>(QStringLiteral("status.run"));
     ASSERT_NE(run, nullptr);
     const int before = static_cast<int>(Head().Lines().size());
     QTest::mouseClick(run, Qt::LeftButton, {}, run->rect().center());

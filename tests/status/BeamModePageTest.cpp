@@ -37,8 +37,12 @@ protected:
     }
     ~BeamModePageTest() override { SetAskHandler({}); }
 
-    QRadioButton* Modulated() { return page.findChild<QRadioButton*>(QStringLiteral("1178")); }
-    QRadioButton* Fixed() { return page.findChild<QRadioButton*>(QStringLiteral("1179")); }
+    QRadioButton* Modulated() {
+        return page.findChild<QRadioButton*>(QStringLiteral("beamMode.modulated"));
+    }
+    QRadioButton* Fixed() {
+        return page.findChild<QRadioButton*>(QStringLiteral("beamMode.fixed"));
+    }
     void Click(QRadioButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     void Receive(const std::string& line) {
         request.OnReply(line);
@@ -139,8 +143,8 @@ TEST(BeamModePageWithoutRequestTest, AsksButSendsNothing) {
         ++asked;
         return AskAnswer::Ok;
     });
-    auto* modulated = page.findChild<QRadioButton*>(QStringLiteral("1178"));
-    auto* fixed = page.findChild<QRadioButton*>(QStringLiteral("1179"));
+    auto* modulated = page.findChild<QRadioButton*>(QStringLiteral("beamMode.modulated"));
+    auto* fixed = page.findChild<QRadioButton*>(QStringLiteral("beamMode.fixed"));
     QTest::mouseClick(fixed, Qt::LeftButton);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(modulated->isEnabled());
@@ -161,8 +165,8 @@ TEST_F(BeamModePageTest, TabReachesBothModesAndSpaceChoosesThem) {
         std::string answer;
         std::string look;
     } rows[] = {
-        {"1178", "!MODUL", "?LEV X050 M ACK", "M-.-"},
-        {"1179", "!FIXED", "?LEV X050 F ACK", ".-F-"},
+        {"beamMode.modulated", "!MODUL", "?LEV X050 M ACK", "M-.-"},
+        {"beamMode.fixed", "!FIXED", "?LEV X050 F ACK", ".-F-"},
     };
     testing::KeyboardRun(Modulated(), rows, [&](const auto& row) {
         QWidget* button = QApplication::focusWidget();

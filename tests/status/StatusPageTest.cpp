@@ -59,8 +59,8 @@ protected:
     }
 
     void Click(const char* id) { QTest::mouseClick(Control<CPictureButton>(id), Qt::LeftButton); }
-    void SliderKey(Qt::Key key) { QTest::keyClick(Control<QSlider>("1010"), key); }
-    QString LevelLabel() { return Control<QLabel>("1029")->text(); }
+    void SliderKey(Qt::Key key) { QTest::keyClick(Control<QSlider>("status.level"), key); }
+    QString LevelLabel() { return Control<QLabel>("status.levelText")->text(); }
 
     CStatusRequest request;
     testing::RecordingCommandTarget mainWindow;
@@ -68,16 +68,16 @@ protected:
 };
 
 TEST_F(StatusPageTest, StartsWithNoData) {
-    EXPECT_EQ(page.objectName(), QStringLiteral("101"));
-    EXPECT_EQ(Control<QSlider>("1010")->value(), 0);
+    EXPECT_EQ(page.objectName(), QStringLiteral("status"));
+    EXPECT_EQ(Control<QSlider>("status.level")->value(), 0);
     EXPECT_EQ(LevelLabel(), QStringLiteral("10%"));
-    EXPECT_EQ(Control<QSlider>("1010")->tickInterval(), 10);
-    EXPECT_EQ(Control<CTextPanel>("1023")->Text(), QStringLiteral("0 W"));
-    EXPECT_EQ(Control<CTextPanel>("1022")->Text(), QString::fromUtf8("0 °C"));
-    EXPECT_EQ(Control<CTextPanel>("1027")->Text(), QStringLiteral("0 A"));
-    EXPECT_EQ(Control<QLabel>("1032")->text(), QStringLiteral("n.a."));
-    EXPECT_FALSE(Control<CLampIndicator>("1024")->HasLamp());
-    for (const char* id : {"1011", "1173", "1013", "1174"})
+    EXPECT_EQ(Control<QSlider>("status.level")->tickInterval(), 10);
+    EXPECT_EQ(Control<CTextPanel>("status.power")->Text(), QStringLiteral("0 W"));
+    EXPECT_EQ(Control<CTextPanel>("status.heatSink")->Text(), QString::fromUtf8("0 °C"));
+    EXPECT_EQ(Control<CTextPanel>("status.diodeCurrent")->Text(), QStringLiteral("0 A"));
+    EXPECT_EQ(Control<QLabel>("status.laserHours")->text(), QStringLiteral("n.a."));
+    EXPECT_FALSE(Control<CLampIndicator>("status.key")->HasLamp());
+    for (const char* id : {"status.off", "status.standby", "status.test", "status.run"})
         EXPECT_EQ(Control<CPictureButton>(id)->PictureCount(), 3) << id;
     EXPECT_TRUE(TakeCommands().empty());
 }
@@ -87,17 +87,18 @@ TEST_F(StatusPageTest, ModeButtonsQueueTheHeadsCommands) {
         const char* id;
         const char* command;
     };
-    for (const Case& c : {Case{"1011", "!OFF"}, Case{"1173", "!SLEEP"}, Case{"1013", "!STBY"}}) {
+    for (const Case& c : {Case{"status.off", "!OFF"}, Case{"status.standby", "!SLEEP"},
+                          Case{"status.test", "!STBY"}}) {
         Click(c.id);
         EXPECT_EQ(TakeCommands(), std::vector<std::string>{c.command}) << c.id;
     }
     EXPECT_FALSE(page.IsRunning());
-    Click("1174");
+    Click("status.run");
     EXPECT_EQ(TakeCommands(), std::vector<std::string>{"!RUN 0"});
     EXPECT_TRUE(page.IsRunning());
     // Sending changes nothing on screen; only the next report does.
     EXPECT_EQ(page.GetModeText(), "");
-    EXPECT_EQ(Control<CPictureButton>("1174")->State(), 0);
+    EXPECT_EQ(Control<CPictureButton>("status.run")->State(), 0);
     EXPECT_TRUE(mainWindow.calls.empty());
 }
 
@@ -109,11 +110,11 @@ TEST_F(StatusPageTest, TabReachesTheModeButtonsAndTheSliderAndKeysWorkThem) {
         Qt::Key key;
         std::vector<std::string> sent;
     } rows[] = {
-        {"1011", Qt::Key_Space, {"!OFF"}},   {"1173", Qt::Key_Space, {"!SLEEP"}},
-        {"1013", Qt::Key_Return, {"!STBY"}}, {"1174", Qt::Key_Enter, {"!RUN 0"}},
-        {"1010", Qt::Key_Right, {"!RUN 1"}},
+        {"status.off", Qt::Key_Space, {"!OFF"}},     {"status.standby", Qt::Key_Space, {"!SLEEP"}},
+        {"status.test", Qt::Key_Return, {"!STBY"}},  {"status.run", Qt::Key_Enter, {"!RUN 0"}},
+        {"status.level", Qt::Key_Right, {"!RUN 1"}},
     };
-    testing::KeyboardRun(Control<CPictureButton>("1011"), rows, [&](const auto& row) {
+    testing::KeyboardRun(Control<CPictureButton>("status.off"), rows, [&](const auto& row) {
         testing::PressKey(row.key);
         EXPECT_EQ(TakeCommands(), row.sent);
     });
@@ -121,41 +122,41 @@ TEST_F(StatusPageTest, TabReachesTheModeButtonsAndTheSliderAndKeysWorkThem) {
 TEST_F(StatusPageTest, ReportsLightTheModeAndFillTheFields) {
     Receive("?STAT MDSL KYON ILOF PW100 NT25.0 DT24.5 DC01.8 HT31.2 ACK");
     EXPECT_EQ(page.GetModeText(), "READY");
-    EXPECT_EQ(Control<CPictureButton>("1173")->State(), 2);
-    EXPECT_EQ(Control<CPictureButton>("1013")->State(), 0);
-    EXPECT_EQ(Control<CTextPanel>("1023")->Text(), QStringLiteral("100 W"));
-    EXPECT_EQ(Control<CTextPanel>("1026")->Text(), QString::fromUtf8("25.0 °C"));
-    EXPECT_EQ(Control<CTextPanel>("1028")->Text(), QString::fromUtf8("24.5 °C"));
-    EXPECT_EQ(Control<CTextPanel>("1027")->Text(), QStringLiteral("01.8 A"));
-    EXPECT_EQ(Control<CTextPanel>("1022")->Text(), QString::fromUtf8("31.2 °C"));
-    auto* key = Control<CLampIndicator>("1024");
+    EXPECT_EQ(Control<CPictureButton>("status.standby")->State(), 2);
+    EXPECT_EQ(Control<CPictureButton>("status.test")->State(), 0);
+    EXPECT_EQ(Control<CTextPanel>("status.power")->Text(), QStringLiteral("100 W"));
+    EXPECT_EQ(Control<CTextPanel>("status.nlo")->Text(), QString::fromUtf8("25.0 °C"));
+    EXPECT_EQ(Control<CTextPanel>("status.diodeTemperature")->Text(), QString::fromUtf8("24.5 °C"));
+    EXPECT_EQ(Control<CTextPanel>("status.diodeCurrent")->Text(), QStringLiteral("01.8 A"));
+    EXPECT_EQ(Control<CTextPanel>("status.heatSink")->Text(), QString::fromUtf8("31.2 °C"));
+    auto* key = Control<CLampIndicator>("status.key");
     EXPECT_TRUE(key->HasLamp());
     EXPECT_EQ(key->FillColor(), colors::Green());
     EXPECT_EQ(key->Text(), QStringLiteral("ON"));
-    EXPECT_EQ(Control<CLampIndicator>("1025")->FillColor(), colors::Red());
-    EXPECT_EQ(Control<CLampIndicator>("1025")->accessibleName(), QStringLiteral("OFF"));
+    EXPECT_EQ(Control<CLampIndicator>("status.interlock")->FillColor(), colors::Red());
+    EXPECT_EQ(Control<CLampIndicator>("status.interlock")->accessibleName(), QStringLiteral("OFF"));
     QCoreApplication::processEvents();
     using Call = testing::RecordingCommandTarget::Call;
     EXPECT_EQ(mainWindow.calls, (std::vector<Call>{{notify::kStatusTexts, ""}}));
 
     Receive("?STAT MDSB KYON ILON ACK");
     EXPECT_EQ(page.GetModeText(), "TEST 10%");
-    EXPECT_EQ(Control<CPictureButton>("1013")->State(), 2);
-    EXPECT_EQ(Control<CPictureButton>("1173")->State(), 0);
+    EXPECT_EQ(Control<CPictureButton>("status.test")->State(), 2);
+    EXPECT_EQ(Control<CPictureButton>("status.standby")->State(), 0);
 
     Receive("?WORK B3600 T59 L7199 P0 ACK");
-    EXPECT_EQ(Control<QLabel>("1030")->text(), QStringLiteral("1h:0min"));
-    EXPECT_EQ(Control<QLabel>("1032")->text(), QStringLiteral("1h:59min"));
+    EXPECT_EQ(Control<QLabel>("status.generalHours")->text(), QStringLiteral("1h:0min"));
+    EXPECT_EQ(Control<QLabel>("status.laserHours")->text(), QStringLiteral("1h:59min"));
 
     Receive("?STAT ERROR");
-    EXPECT_EQ(Control<CTextPanel>("1023")->Text(), QStringLiteral("0 W"));
-    EXPECT_FALSE(Control<CLampIndicator>("1024")->HasLamp());
-    EXPECT_EQ(Control<CLampIndicator>("1024")->Text(), QStringLiteral("ON"));  // text stays
+    EXPECT_EQ(Control<CTextPanel>("status.power")->Text(), QStringLiteral("0 W"));
+    EXPECT_FALSE(Control<CLampIndicator>("status.key")->HasLamp());
+    EXPECT_EQ(Control<CLampIndicator>("status.key")->Text(), QStringLiteral("ON"));  // text stays
 }
 
 TEST_F(StatusPageTest, ClickOnLitIndicatorGreysItUntilTheNextReport) {
     Receive("?STAT MDRN KYON ILON ACK");
-    auto* run = Control<CPictureButton>("1174");
+    auto* run = Control<CPictureButton>("status.run");
     ASSERT_EQ(run->State(), 2);
     QTest::mousePress(run, Qt::LeftButton);
     EXPECT_EQ(run->State(), 1);
@@ -168,12 +169,12 @@ TEST_F(StatusPageTest, ClickOnLitIndicatorGreysItUntilTheNextReport) {
 TEST_F(StatusPageTest, UnknownModeLeavesEveryIndicatorGrey) {
     // The indicators are cleared before the mode is read; with no mode to light, they stay grey.
     Receive("?STAT MDRN KYON ILON ACK");
-    ASSERT_EQ(Control<CPictureButton>("1174")->State(), 2);
+    ASSERT_EQ(Control<CPictureButton>("status.run")->State(), 2);
     Receive("?STAT MDZZ KYON ILON ACK");
-    for (const char* id : {"1011", "1173", "1013", "1174"})
+    for (const char* id : {"status.off", "status.standby", "status.test", "status.run"})
         EXPECT_EQ(Control<CPictureButton>(id)->State(), 0) << id;
     Receive("?STAT MDOF KYON ILON ACK");
-    EXPECT_EQ(Control<CPictureButton>("1011")->State(), 2);
+    EXPECT_EQ(Control<CPictureButton>("status.off")->State(), 2);
 }
 
 TEST_F(StatusPageTest, OldHeadGetsNoLevelCommandUntilRun) {
@@ -183,7 +184,7 @@ TEST_F(StatusPageTest, OldHeadGetsNoLevelCommandUntilRun) {
     EXPECT_EQ(LevelLabel(), QStringLiteral("11%"));
     EXPECT_TRUE(TakeCommands().empty());
 
-    Click("1174");
+    Click("status.run");
     EXPECT_EQ(TakeCommands(), std::vector<std::string>{"!RUN 11"});
     SliderKey(Qt::Key_Right);
     EXPECT_EQ(TakeCommands(), std::vector<std::string>{"!RUN 12"});
@@ -211,7 +212,7 @@ TEST_F(StatusPageTest, NewerHeadGetsOneLevelCommandPerMove) {
     EXPECT_FALSE(page.IsRunning());
 
     // Dragging the handle sends too; a newer level replaces one still waiting in the queue.
-    auto* slider = Control<QSlider>("1010");
+    auto* slider = Control<QSlider>("status.level");
     QStyleOptionSlider option;
     option.initFrom(slider);
     option.orientation = slider->orientation();
@@ -235,11 +236,11 @@ TEST_F(StatusPageTest, NewerHeadGetsOneLevelCommandPerMove) {
 TEST_F(StatusPageTest, LevelFromTheHeadMovesTheSliderWithoutEcho) {
     DeviceVersion::Current().laserVersion = "4.2";
     Receive("?LEV X050 M ACK");
-    EXPECT_EQ(Control<QSlider>("1010")->value(), 50);
+    EXPECT_EQ(Control<QSlider>("status.level")->value(), 50);
     EXPECT_EQ(LevelLabel(), QStringLiteral("50%"));
     EXPECT_EQ(page.GetBeamModeText(), "MODULATED");
     Receive("!FIXED ACK");
-    EXPECT_EQ(Control<QSlider>("1010")->value(), 0);
+    EXPECT_EQ(Control<QSlider>("status.level")->value(), 0);
     EXPECT_EQ(LevelLabel(), QStringLiteral("0%"));
     EXPECT_TRUE(TakeCommands().empty());
 }
@@ -249,11 +250,13 @@ TEST(StatusPageWithoutRequestTest, ControlsOnlyUpdateTheLevelLabel) {
     DeviceVersion::Current().laserVersion = "4.2";
     CStatusPage page;
     page.show();
-    QTest::mouseClick(page.findChild<CPictureButton*>(QStringLiteral("1174")), Qt::LeftButton);
+    QTest::mouseClick(page.findChild<CPictureButton*>(QStringLiteral("status.run")),
+                      Qt::LeftButton);
     EXPECT_FALSE(page.IsRunning());
-    auto* slider = page.findChild<QSlider*>(QStringLiteral("1010"));
+    auto* slider = page.findChild<QSlider*>(QStringLiteral("status.level"));
     QTest::keyClick(slider, Qt::Key_End);
-    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("1029"))->text(), QStringLiteral("100%"));
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("status.levelText"))->text(),
+              QStringLiteral("100%"));
     // And a notification without a request is dropped.
     page.OnCommand(notify::kReplyReady, "?STAT MDRN ACK");
     DeviceVersion::ResetToDefaults();
@@ -268,7 +271,7 @@ TEST_F(StatusPageTest, TheObserverHearsEveryReplyThePageReads) {
     EXPECT_EQ(heard, (std::vector<std::string>{
                          "?STAT MDRN KYON ILOF PW100 NT25.0 DT24.5 DC01.8 HT31.2 ACK",
                          "?WORK B3600 T59 L7199 P0 ACK"}));
-    EXPECT_EQ(Control<CTextPanel>("1023")->Text(), "100 W");
+    EXPECT_EQ(Control<CTextPanel>("status.power")->Text(), "100 W");
 }
 
 }  // namespace

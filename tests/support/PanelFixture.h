@@ -71,11 +71,11 @@ protected:
     Page* FindPage() const {
         return window_ ? window_->findChild<Page*>() : nullptr;
     }
-    // A control by its control number (objectName) within `parent`.
+    // A control by its object name ("status.nlo") within `parent`.
     template <typename Widget>
-    static Widget* Control(const QObject* parent, const char* id) {
-        Widget* widget = parent ? parent->findChild<Widget*>(QString::fromLatin1(id)) : nullptr;
-        EXPECT_NE(widget, nullptr) << "control " << id;
+    static Widget* Control(const QObject* parent, const char* name) {
+        Widget* widget = parent ? parent->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
+        EXPECT_NE(widget, nullptr) << "control " << name;
         return widget;
     }
 

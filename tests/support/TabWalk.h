@@ -1,7 +1,8 @@
 #pragma once
 // Walking a window with the keyboard in widget tests: which controls Tab visits, in order, and
 // pressing keys on the control that has the focus.
-//   EXPECT_EQ(TabWalk(page.findChild<QWidget*>("1011")), (Stops{"1011", "1173", "1013"}));
+//   EXPECT_EQ(TabWalk(page.findChild<QWidget*>("status.off")), (Stops{"status.off",
+//   "status.standby", "status.test"}));
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace korva::testing {
 
 using Stops = std::vector<std::string>;
 
-// How a test names a control: its control number (object name), else its accessible name, else
+// How a test names a control: its object name ("status.off"), else its accessible name, else
 // its text, else its class.
 inline std::string StopName(const QWidget* w) {
     if (!w) return "(nothing)";

@@ -77,7 +77,8 @@ TEST_F(TerminalEndToEnd, TerminalTakesThePortAndNormalGivesItBack) {
     EXPECT_TRUE(Becomes([&] { return Ticker(); }, QStringLiteral("Terminal online")));
     // Tab goes through the terminal where the tabs were, then Clock, the port and Exit.
     EXPECT_EQ(testing::TabWalk(Terminal()->OutputList()),
-              (testing::Stops{"1044", "1045", "1015", "1002", "1"}));
+              (testing::Stops{"terminal.output", "terminal.command", "dateTime.clock", "main.port",
+                              "main.exit"}));
 
     // What is typed reaches the head as typed, and its answer is listed.
     Type(QStringLiteral("?STAT"));

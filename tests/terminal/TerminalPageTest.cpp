@@ -217,8 +217,8 @@ TEST_F(TerminalPageTest, FixedFontNamesAndSidewaysScrolling) {
     EXPECT_EQ(list->font().pointSize(), 9);
     EXPECT_EQ(list->accessibleName(), QStringLiteral("Terminal"));
     EXPECT_EQ(page.CommandBox()->accessibleName(), QStringLiteral("Command"));
-    EXPECT_EQ(list->objectName(), QStringLiteral("1044"));
-    EXPECT_EQ(page.CommandBox()->objectName(), QStringLiteral("1045"));
+    EXPECT_EQ(list->objectName(), QStringLiteral("terminal.output"));
+    EXPECT_EQ(page.CommandBox()->objectName(), QStringLiteral("terminal.command"));
 
     ConnectToHead();
     const std::string wide(300, 'W');
@@ -239,13 +239,13 @@ TEST_F(TerminalPageTest, TabReachesTheListAndTheCommandBoxAndKeysWorkThem) {
         const char* stop;
         std::function<void()> work;
     } rows[] = {
-        {"1044",
+        {"terminal.output",
          [&] {
              testing::PressKey(Qt::Key_Up);
              testing::PressKey(Qt::Key_C, Qt::ControlModifier);
              EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ONE"));
          }},
-        {"1045",
+        {"terminal.command",
          [&] {
              QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("?VER"));
              testing::PressKey(Qt::Key_Return);

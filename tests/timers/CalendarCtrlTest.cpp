@@ -50,15 +50,17 @@ TEST_F(CalendarCtrlTest, CreatePartsShowsTodaysMonthWithTodaySelected) {
     EXPECT_EQ(calendar.Year(), 2003);
     EXPECT_EQ(calendar.SelectedCell(), 7);
     EXPECT_EQ(calendar.GetDate(), Day(2003, 9, 8));
-    EXPECT_EQ(calendar.findChild<QComboBox*>(QStringLiteral("109")), calendar.MonthList());
-    EXPECT_EQ(calendar.findChild<QComboBox*>(QStringLiteral("110")), calendar.YearList());
+    EXPECT_EQ(calendar.findChild<QComboBox*>(QStringLiteral("dateTimeDlg.month")),
+              calendar.MonthList());
+    EXPECT_EQ(calendar.findChild<QComboBox*>(QStringLiteral("dateTimeDlg.year")),
+              calendar.YearList());
     EXPECT_EQ(calendar.MonthList()->count(), 12);
     EXPECT_EQ(calendar.MonthList()->currentText(), QStringLiteral("September"));
     EXPECT_EQ(calendar.MonthList()->itemText(9), QStringLiteral("October"));
     EXPECT_EQ(calendar.YearList()->count(), 48);
     EXPECT_EQ(calendar.YearList()->itemText(47), QStringLiteral("2050"));
     EXPECT_EQ(calendar.YearList()->currentText(), QStringLiteral("2003"));
-    EXPECT_EQ(calendar.CaptionPanel()->objectName(), QStringLiteral("111"));
+    EXPECT_EQ(calendar.CaptionPanel()->objectName(), QStringLiteral("dateTimeDlg.caption"));
     EXPECT_EQ(calendar.CaptionPanel()->Text(), QStringLiteral("September 2003"));
     EXPECT_EQ(calendar.accessibleName(), QStringLiteral("September 2003"));
     EXPECT_EQ(calendar.accessibleDescription(), QStringLiteral("Selected: 8 September 2003"));

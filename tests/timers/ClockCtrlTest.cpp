@@ -26,7 +26,7 @@ const QColor kHourGrey(60, 60, 60);
 TEST(ClockCtrl, DrawsTheHandsOfTheTimeItWasGiven) {
     CClockCtrl clock;
     clock.resize(120, 90);
-    EXPECT_EQ(clock.objectName(), QStringLiteral("1177"));
+    EXPECT_EQ(clock.objectName(), QStringLiteral("dateTimeDlg.clock"));
     clock.SetTime(At(3, 0, 0));
     EXPECT_TRUE(clock.IsTimePending());
     // Centre (60, 45), radius 45: the hour hand points right, minute and second hands up.

@@ -47,10 +47,10 @@ protected:
 TEST_F(DateTimeDlgTest, OpensOnTheValueAndRunsWithThePcClock) {
     Open(At(2003, 9, 8, 23, 58, 59));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Date / Time"));
-    EXPECT_EQ(ButtonNamed("1012")->text(), QStringLiteral("GetSystemDate"));
-    EXPECT_EQ(ButtonNamed("1013")->text(), QStringLiteral("GetSystemTime"));
-    EXPECT_EQ(ButtonNamed("1")->text(), QStringLiteral("OK"));
-    EXPECT_EQ(ButtonNamed("2")->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(ButtonNamed("dateTimeDlg.systemDate")->text(), QStringLiteral("GetSystemDate"));
+    EXPECT_EQ(ButtonNamed("dateTimeDlg.systemTime")->text(), QStringLiteral("GetSystemTime"));
+    EXPECT_EQ(ButtonNamed("dateTimeDlg.ok")->text(), QStringLiteral("OK"));
+    EXPECT_EQ(ButtonNamed("dateTimeDlg.cancel")->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(dialog.TimeBox()->accessibleName(), QStringLiteral("Time"));
     EXPECT_EQ(Box(), QStringLiteral("23:58:59"));
     EXPECT_EQ(dialog.Calendar()->GetDate(), At(2003, 9, 8, 0, 0, 0));
@@ -67,7 +67,7 @@ TEST_F(DateTimeDlgTest, OpensOnTheValueAndRunsWithThePcClock) {
     pc.Advance(60);
     EXPECT_TRUE(Becomes([&] { return Box(); }, QStringLiteral("00:00:01")));
 
-    QTest::mouseClick(ButtonNamed("1"), Qt::LeftButton);
+    QTest::mouseClick(ButtonNamed("dateTimeDlg.ok"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     // The calendar's day with the time that ran on.
     EXPECT_EQ(dialog.GetClockValue(), At(2003, 9, 8, 0, 0, 1));
@@ -85,7 +85,7 @@ TEST_F(DateTimeDlgTest, TypingStopsTheTimeAndSystemTimeNoLongerRuns) {
 
     // The PC's time of day is taken once and stands.
     pc.Set(At(2010, 5, 17, 14, 30, 15));
-    Press("1013");
+    Press("dateTimeDlg.systemTime");
     EXPECT_EQ(Box(), QStringLiteral("14:30:15"));
     EXPECT_TRUE(
         Becomes([&] { return dialog.Clock()->accessibleName(); }, QStringLiteral("14:30:15")));
@@ -93,13 +93,13 @@ TEST_F(DateTimeDlgTest, TypingStopsTheTimeAndSystemTimeNoLongerRuns) {
     QTest::qWait(1500);
     EXPECT_EQ(Box(), QStringLiteral("14:30:15"));
 
-    Press("1");
+    Press("dateTimeDlg.ok");
     EXPECT_EQ(dialog.GetClockValue(), At(2003, 9, 8, 14, 30, 15));
 }
 
 TEST_F(DateTimeDlgTest, SystemDateKeepsTheTimeAndOkTakesTheCalendarsDay) {
     Open(At(2003, 9, 8, 23, 58, 59));
-    Press("1012");
+    Press("dateTimeDlg.systemDate");
     EXPECT_EQ(dialog.Calendar()->GetDate(), At(2010, 5, 17, 0, 0, 0));
     EXPECT_EQ(Box(), QStringLiteral("23:58:59"));
 
@@ -107,7 +107,7 @@ TEST_F(DateTimeDlgTest, SystemDateKeepsTheTimeAndOkTakesTheCalendarsDay) {
     CCalendarCtrl* calendar = dialog.Calendar();
     calendar->SetDate(At(2003, 8, 31, 0, 0, 0));
     calendar->MonthList()->setCurrentIndex(8);
-    Press("1");
+    Press("dateTimeDlg.ok");
     EXPECT_EQ(dialog.GetClockValue(), At(2003, 9, 30, 23, 58, 59));
 }
 
@@ -126,7 +126,7 @@ TEST_F(DateTimeDlgTest, TheTimeBoxKeepsTheOperatorsSelectionWhileRunning) {
 
 TEST_F(DateTimeDlgTest, CancelEndsWithoutOk) {
     Open(At(2003, 9, 8, 12, 0, 0));
-    Press("2");
+    Press("dateTimeDlg.cancel");
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
 }
@@ -141,50 +141,50 @@ TEST_F(DateTimeDlgTest, TabReachesEveryControlAndTheKeysWorkIt) {
         const char* stop;
         std::function<void()> work;
     } rows[] = {
-        {"1015",
+        {"dateTimeDlg.calendar",
          [&] {
              testing::PressKey(Qt::Key_Right);
              testing::PressKey(Qt::Key_Space);
              EXPECT_EQ(date(), At(2003, 9, 9, 0, 0, 0));
          }},
-        {"109",
+        {"dateTimeDlg.month",
          [&] {
              testing::PressKey(Qt::Key_Down);
              EXPECT_EQ(date(), At(2003, 10, 9, 0, 0, 0));
          }},
-        {"110",
+        {"dateTimeDlg.year",
          [&] {
              testing::PressKey(Qt::Key_Down);
              EXPECT_EQ(date(), At(2004, 10, 9, 0, 0, 0));
          }},
-        {"1012",
+        {"dateTimeDlg.systemDate",
          [&] {
              testing::PressKey(Qt::Key_Space);
              EXPECT_EQ(date(), At(2010, 5, 17, 0, 0, 0));
          }},
-        {"1014",
+        {"dateTimeDlg.time",
          [&] {
              dialog.TimeBox()->selectAll();
              QTest::keyClicks(dialog.TimeBox(), QStringLiteral("10:20:30"));
              EXPECT_EQ(Box(), QStringLiteral("10:20:30"));
          }},
-        {"1013",
+        {"dateTimeDlg.systemTime",
          [&] {
              testing::PressKey(Qt::Key_Space);
              EXPECT_EQ(Box(), QStringLiteral("14:00:00"));
          }},
-        {"1", [] {}},
-        {"2", [] {}},
+        {"dateTimeDlg.ok", [] {}},
+        {"dateTimeDlg.cancel", [] {}},
     };
     testing::KeyboardRun(calendar, rows, [](const auto& row) { row.work(); });
 
-    ASSERT_TRUE(testing::FocusByTab(ButtonNamed("1")));
+    ASSERT_TRUE(testing::FocusByTab(ButtonNamed("dateTimeDlg.ok")));
     testing::PressKey(Qt::Key_Space);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetClockValue(), At(2010, 5, 17, 14, 0, 0));
 
     Open(At(2003, 9, 8, 12, 0, 0));
-    ASSERT_TRUE(testing::FocusByTab(ButtonNamed("2")));
+    ASSERT_TRUE(testing::FocusByTab(ButtonNamed("dateTimeDlg.cancel")));
     testing::PressKey(Qt::Key_Space);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }

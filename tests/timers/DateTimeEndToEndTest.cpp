@@ -80,7 +80,7 @@ TEST_F(DateTimeEndToEnd, ConfirmingSetsTheHeadsDateThenTheTimeThatRanOn) {
         dialog.TimeBox()->setFocus();
         dialog.TimeBox()->selectAll();
         QTest::keyClicks(dialog.TimeBox(), QStringLiteral("23:58:59"));
-        Press(dialog, "1");
+        Press(dialog, "dateTimeDlg.ok");
         sinceConfirmation.start();
     });
     EXPECT_EQ(Strip()->DateText(), QStringLiteral("2003/09/08"));
@@ -121,7 +121,7 @@ TEST_F(DateTimeEndToEnd, CancelSendsNothing) {
     const int before = static_cast<int>(Head().Lines().size());
     WithDialog([&](CDateTimeDlg& dialog) {
         dialog.Calendar()->SetDate(DateTime::FromParts(2003, 9, 8, 0, 0, 0));
-        Press(dialog, "2");
+        Press(dialog, "dateTimeDlg.cancel");
     });
     // Long enough for the command pump and the link to have sent anything queued, as the
     // status polls that go on meanwhile show.

@@ -69,7 +69,8 @@ protected:
                                       .arg(value.Hour(), 2, 10, QLatin1Char('0'))
                                       .arg(value.Minute(), 2, 10, QLatin1Char('0'))
                                       .arg(value.Second(), 2, 10, QLatin1Char('0')));
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("dateTimeDlg.ok")),
+                          Qt::LeftButton);
     }
     std::vector<std::string> Queued() const {
         std::vector<std::string> texts;
@@ -90,13 +91,13 @@ protected:
 TEST_F(DateTimePageTest, ShowsThePcTimeRunningAndKeepsTheDateAcrossMidnight) {
     EXPECT_EQ(page->DateText(), QStringLiteral("2010/05/17"));
     EXPECT_EQ(page->TimeText(), QStringLiteral("23:59:58"));
-    EXPECT_EQ(SpokenName(page->findChild<QWidget*>(QStringLiteral("1175"))),
+    EXPECT_EQ(SpokenName(page->findChild<QWidget*>(QStringLiteral("dateTime.date"))),
               QStringLiteral("Date: 2010/05/17"));
     pc.Advance(3);
     EXPECT_TRUE(Becomes([&] { return page->TimeText(); }, QStringLiteral("00:00:01")));
     EXPECT_EQ(page->DateText(), QStringLiteral("2010/05/17"));
     EXPECT_EQ(page->ShownValue(), At(2010, 5, 18, 0, 0, 1));
-    EXPECT_EQ(SpokenName(page->findChild<QWidget*>(QStringLiteral("1127"))),
+    EXPECT_EQ(SpokenName(page->findChild<QWidget*>(QStringLiteral("dateTime.time"))),
               QStringLiteral("Time: 00:00:01"));
     EXPECT_TRUE(request.OwnQueue().Empty());
     EXPECT_FALSE(request.IsActive());
@@ -107,7 +108,7 @@ TEST_F(DateTimePageTest, ShowsThePcTimeRunningAndKeepsTheDateAcrossMidnight) {
 TEST_F(DateTimePageTest, RunningTimeKeepsTheStripsLayoutAndAWiderTextStillFits) {
     page->resize(800, page->height());  // room for the wider text at the end
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-    auto* time = page->findChild<CReadoutLabel*>(QStringLiteral("1127"));
+    auto* time = page->findChild<CReadoutLabel*>(QStringLiteral("dateTime.time"));
     ASSERT_NE(time, nullptr);
     // Away from midnight, where the date would change too.
     Receive("TIME H10 M00 S00 ACK");
@@ -176,7 +177,8 @@ TEST_F(DateTimePageTest, AnImpossibleDateShowsItsNumbersAndNeverReachesTheHead) 
     // The dialog starts from the PC's clock, so what it confirms is a real date.
     WithDialog([&](CDateTimeDlg& dialog) {
         EXPECT_EQ(dialog.Calendar()->GetDate(), At(2010, 5, 18, 0, 0, 0));
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("dateTimeDlg.ok")),
+                          Qt::LeftButton);
     });
     EXPECT_EQ(Queued(), std::vector<std::string>{"/DATE 18 05 2010"});
     EXPECT_EQ(page->DateText(), QStringLiteral("2010/05/18"));
@@ -217,7 +219,8 @@ TEST_F(DateTimePageTest, ConfirmingSendsTheDateThenTheTimeThatRanOn) {
 TEST_F(DateTimePageTest, CancelSendsNothingAndChangesNothing) {
     WithDialog([&](CDateTimeDlg& dialog) {
         dialog.Calendar()->SetDate(At(2003, 9, 8, 0, 0, 0));
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("dateTimeDlg.cancel")),
+                          Qt::LeftButton);
     });
     EXPECT_TRUE(request.OwnQueue().Empty());
     EXPECT_FALSE(request.IsActive());
@@ -228,7 +231,7 @@ TEST_F(DateTimePageTest, CancelSendsNothingAndChangesNothing) {
 // The strip's one Tab stop is Clock: Space opens the Date / Time dialog, Escape leaves it and
 // nothing is sent.
 TEST_F(DateTimePageTest, TabReachesClockAndSpaceOpensTheDialog) {
-    const struct { const char* stop; } rows[] = {{"1015"}};
+    const struct { const char* stop; } rows[] = {{"dateTime.clock"}};
     testing::KeyboardRun(page->ClockButton(), rows, [&](const auto&) {
         bool opened = false;
         QTimer::singleShot(0, [&] {

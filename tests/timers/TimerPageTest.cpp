@@ -95,8 +95,8 @@ TEST_F(TimerPageTest, BeforeAnyReplyEverythingIsLocked) {
 TEST_F(TimerPageTest, ReplyChecksAndEnablesItsRow) {
     Receive("?TIMR T2 AY XOF BM H07 M00 S00 ACK");
     EXPECT_EQ(Look(), ". .. EC .. .. .. .. ");
-    EXPECT_EQ(page.CheckBox(2)->objectName(), QStringLiteral("1161"));
-    EXPECT_EQ(page.EditButton(2)->objectName(), QStringLiteral("1148"));
+    EXPECT_EQ(page.CheckBox(2)->objectName(), QStringLiteral("timer.timer2Check"));
+    EXPECT_EQ(page.EditButton(2)->objectName(), QStringLiteral("timer.timer2Edit"));
     const QString row2 =
         QStringLiteral(" Time: 07:00:00, Date: daily\n State: OFF, Beam: MODULATED");
     EXPECT_EQ(page.RowText(2)->text(), row2);
@@ -148,7 +148,7 @@ TEST_F(TimerPageTest, TimerEventShowsOneNoticePerSwitch) {
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0]->windowTitle(), QStringLiteral("TimerEvent"));
     EXPECT_EQ(dialogs[0]->Text(), QStringLiteral("Timer 3 active!"));
-    EXPECT_EQ(dialogs[0]->findChild<QLabel*>(QStringLiteral("1041"))->accessibleName(),
+    EXPECT_EQ(dialogs[0]->findChild<QLabel*>(QStringLiteral("timerEvent.text"))->accessibleName(),
               QStringLiteral("Timer 3 active!"));
     EXPECT_EQ(page.EventDialog(3), dialogs[0]);
     // Lines keep being read while the notice is open.
@@ -179,7 +179,8 @@ TEST_F(TimerPageTest, TheTimerEventNoticeClosesFromTheKeyboard) {
     const auto dialogs = EventDialogs();
     ASSERT_EQ(dialogs.size(), 1u);
     QPointer<CTimerEventDlg> notice = dialogs[0];
-    EXPECT_EQ(testing::TabWalk(notice->findChild<QPushButton*>("1")), testing::Stops{"1"});
+    EXPECT_EQ(testing::TabWalk(notice->findChild<QPushButton*>("timerEvent.close")),
+              testing::Stops{"timerEvent.close"});
     testing::PressKey(Qt::Key_Space);
     EXPECT_TRUE(testing::Eventually([&] { return notice.isNull(); }));
 }
@@ -283,7 +284,7 @@ TEST_F(TimerPageTest, TabReachesEveryRowAndTheKeysWorkIt) {
         ASSERT_TRUE(testing::Eventually([&] { return QApplication::activeWindow() == &page; }));
         EXPECT_EQ(QApplication::focusWidget(), button);
     };
-    std::vector<Row> rows = {{"1124", edit}};
+    std::vector<Row> rows = {{"timer.startupEdit", edit}};
     for (int t = 1; t < 7; ++t) {
         const std::string n = std::to_string(t);
         rows.push_back({testing::StopName(page.CheckBox(t)), [this, t, n] {

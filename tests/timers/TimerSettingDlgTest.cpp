@@ -351,19 +351,19 @@ TEST_F(TimerSettingDlgTest, TabReachesEveryControlAndTheKeysWorkIt) {
         const char* stop;
         std::function<void()> work;
     } rows[] = {
-        {"1127", [&] { Type(dlg.TimeBox(), "08:15:00"); }},
-        {"1175",
+        {"timerSetting.time", [&] { Type(dlg.TimeBox(), "08:15:00"); }},
+        {"timerSetting.date",
          [&] {
              testing::PressKey(Qt::Key_Down);
              EXPECT_EQ(dlg.DateBox()->currentText(), QStringLiteral("daily"));
          }},
-        {"1090",
+        {"timerSetting.beam",
          [&] {
              testing::PressKey(Qt::Key_Up);
              EXPECT_EQ(dlg.BeamBox()->currentText(), QStringLiteral("FIXED"));
              EXPECT_EQ(questions.size(), 1u);
          }},
-        {"1130",
+        {"timerSetting.state",
          [&] {
              testing::PressKey(Qt::Key_Down);
              EXPECT_EQ(dlg.StateBox()->currentText(), QStringLiteral("OFF"));
@@ -374,7 +374,7 @@ TEST_F(TimerSettingDlgTest, TabReachesEveryControlAndTheKeysWorkIt) {
              EXPECT_TRUE(LevelShown());
              refocus(dlg.StateBox());
          }},
-        {"1132",
+        {"timerSetting.level",
          [&] {
              testing::PressKey(Qt::Key_Up);
              EXPECT_EQ(dlg.LevelField()->text(), QStringLiteral("51"));
@@ -389,13 +389,13 @@ TEST_F(TimerSettingDlgTest, TabReachesEveryControlAndTheKeysWorkIt) {
              testing::PressKey(Qt::Key_Space);
              EXPECT_EQ(dlg.LevelField()->text(), QStringLiteral("51"));
          }},
-        {"3",
+        {"timerSetting.getCurrentValue",
          [&] {
              testing::PressKey(Qt::Key_Space);
              EXPECT_TRUE(dlg.IsFetchPending());
          }},
-        {"1", [&] { EXPECT_TRUE(dlg.OkButton()->isDefault()); }},
-        {"2", [] {}},
+        {"timerSetting.ok", [&] { EXPECT_TRUE(dlg.OkButton()->isDefault()); }},
+        {"timerSetting.cancel", [] {}},
     };
     const int result = Edit(two, true, [&] {
         testing::KeyboardRun(dlg.TimeBox(), rows, [](const auto& row) { row.work(); });

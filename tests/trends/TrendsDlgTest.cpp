@@ -213,8 +213,8 @@ TEST_F(TrendsDlgTest, EveryControlIsATabStopInReadingOrderAndWorksFromTheKeyboar
     std::vector<QWidget*> expected{dlg.SpanBox()};
     for (int q = 0; q < kQuantities; ++q) expected.push_back(dlg.SeriesBox(Quantity(q)));
     for (int q = 0; q < kQuantities; ++q) expected.push_back(Plot(Quantity(q)));
-    expected.push_back(dlg.findChild<QPushButton*>("save"));
-    expected.push_back(dlg.findChild<QPushButton*>("1"));
+    expected.push_back(dlg.findChild<QPushButton*>("trends.save"));
+    expected.push_back(dlg.findChild<QPushButton*>("trends.close"));
     for (std::size_t i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), expected[i]) << i;

@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(PortComboBoxTest, IdentifiesItself) {
-    EXPECT_EQ(box.objectName(), "1002");
+    EXPECT_EQ(box.objectName(), "main.port");
     EXPECT_TRUE(box.isEditable());
 }
 

@@ -28,7 +28,7 @@ TEST(StartlogoPage, LayoutFollowsThePage) {
     CStartlogoPage page;
     page.resize(500, 400);
     page.show();
-    EXPECT_EQ(page.objectName(), "142");
+    EXPECT_EQ(page.objectName(), "startlogo");
     EXPECT_EQ(page.Picture()->geometry(), QRect(1, 10, 497, 345));
     EXPECT_EQ(page.Notice()->geometry(), QRect(6, 365, 489, 30));
 }
