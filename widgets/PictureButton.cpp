@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "res/Resources.h"
+#include "widgets/AccessibleFactory.h"
 #include "widgets/FocusFrame.h"
 
 namespace korva {
@@ -49,13 +50,6 @@ private:
     CPictureButton* Button() const { return static_cast<CPictureButton*>(widget()); }
 };
 
-QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String(CPictureButton::staticMetaObject.className()) &&
-        object->isWidgetType())
-        return new PictureButtonAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 // The picture with its transparent colour keyed out. The four mode buttons load the same three
 // pictures: they share one decoded copy of each (QImage data is shared until written to).
 QImage KeyedPicture(const QString& resource, const QColor& transparent) {
@@ -83,11 +77,7 @@ QImage KeyedPicture(const QString& resource, const QColor& transparent) {
 }  // namespace
 
 CPictureButton::CPictureButton(QWidget* parent) : QWidget(parent) {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(AccessibleFactory);
-        return true;
-    }();
-    (void)factoryInstalled;
+    RegisterAccessible<CPictureButton, PictureButtonAccessible>();
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A Tab stop, and a click gives it the focus as it does a push button.
     setFocusPolicy(Qt::StrongFocus);

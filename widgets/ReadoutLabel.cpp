@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "widgets/AccessibleFactory.h"
 #include "widgets/FocusFrame.h"
 
 namespace korva {
@@ -30,21 +31,10 @@ public:
     }
 };
 
-QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String(CReadoutLabel::staticMetaObject.className()) &&
-        object->isWidgetType())
-        return new ReadoutAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 CReadoutLabel::CReadoutLabel(QWidget* parent) : QWidget(parent) {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(AccessibleFactory);
-        return true;
-    }();
-    (void)factoryInstalled;
+    RegisterAccessible<CReadoutLabel, ReadoutAccessible>();
     // A click gives it the focus, for Ctrl+C; Tab passes it by, as it does a selectable label.
     setFocusPolicy(Qt::ClickFocus);
     setContentsMargins(kFrameRoom, kFrameRoom, kFrameRoom, kFrameRoom);
