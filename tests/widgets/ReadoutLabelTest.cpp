@@ -18,8 +18,8 @@
 namespace korva {
 namespace {
 
-using testing::Eventually;
 using testing::EventCounter;
+using testing::Eventually;
 
 QString Spoken(QWidget* widget) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
@@ -86,8 +86,7 @@ TEST(ReadoutLabel, ChangesCostAPaintAndOnlyANewWidthALayout) {
     readout->setText(QStringLiteral("00:10:00 and a good deal wider"));
     ASSERT_TRUE(Eventually([&] { return layouts.count > 0; }));
     ASSERT_TRUE(Eventually([&] {
-        return readout->width() >=
-               readout->fontMetrics().horizontalAdvance(readout->text());
+        return readout->width() >= readout->fontMetrics().horizontalAdvance(readout->text());
     }));
 }
 
