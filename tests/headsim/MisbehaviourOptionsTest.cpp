@@ -4,6 +4,7 @@
 // and a line pulled again and again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,20 +142,34 @@ TEST(MisbehaviourOptions, HostileRunOptionsAreReadAndBadValuesRefused) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
-TEST(MisbehaviourOptions, GarbageComesAtItsRateWhileTheHeadKeepsAnswering) {
+TEST(MisbehaviourOptions, GarbageComesInBurstsAtItsRateOnNoBeatWhileTheHeadKeepsAnswering) {
     HeadSimulator head(Parsed({"--garbage", "100", "--flood", "2"}), At(0));
-    // One burst a second.
-    EXPECT_TRUE(head.Garbage(At(0.9)).empty());
-    EXPECT_EQ(head.Garbage(At(1)).size(), 100u);
-    EXPECT_TRUE(head.Garbage(At(1.5)).empty());
+    EXPECT_TRUE(head.Garbage(At(0.9)).empty()) << "the first burst after a second";
     std::string garbage;
-    for (double t = 1.05; t <= 10; t += 0.05) {
-        garbage += head.Garbage(At(t));
-        EXPECT_FALSE(head.OnLine("?LEV", At(t)).empty()) << t;
+    std::vector<double> bursts;
+    for (double t = 1.0; t <= 100; t += 0.01) {
+        const std::string burst = head.Garbage(At(t));
+        if (!burst.empty()) {
+            EXPECT_EQ(burst.size(), 100u) << t;
+            bursts.push_back(t);
+        }
+        garbage += burst;
+        if (bursts.size() < 20) {
+            EXPECT_FALSE(head.OnLine("?LEV", At(t)).empty()) << t;
+        }
     }
-    garbage += head.Garbage(At(10));
-    EXPECT_EQ(garbage.size(), 900u);
     EXPECT_EQ(garbage.find('\r'), std::string::npos);
+    // About one a second ...
+    EXPECT_GE(bursts.size(), 85u);
+    EXPECT_LE(bursts.size(), 115u);
+    // ... but not on a beat: a panel that retries every second must not meet a burst each time.
+    double shortest = 10, longest = 0;
+    for (size_t i = 1; i < bursts.size(); ++i) {
+        shortest = std::min(shortest, bursts[i] - bursts[i - 1]);
+        longest = std::max(longest, bursts[i] - bursts[i - 1]);
+    }
+    EXPECT_LT(shortest, 0.7);
+    EXPECT_GT(longest, 1.3);
     EXPECT_EQ(CountFlood(head.Poll(At(10))), 21);
     // Without the option there is none.
     HeadSimulator quiet(Parsed({}), At(0));

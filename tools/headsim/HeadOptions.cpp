@@ -314,8 +314,8 @@ A head that misbehaves
                            given, else after S), each time back after --return-after, which
                            must be shorter than S; the head keeps its state across pulls
   --garbage N              N bytes of random noise (every value but carriage return) between
-                           two lines once a second, while the head goes on answering; a panel
-                           sees the noise at the start of the next line
+                           two lines about once a second, at uneven times, while the head goes
+                           on answering; a panel sees the noise at the start of the next line
   --long-line BYTES        once, BYTES bytes of text ("L" repeated) without a carriage return,
                            then the carriage return that ends them: a line far beyond any
                            sane length, sent unpaced and logged as "-- long line of N bytes"

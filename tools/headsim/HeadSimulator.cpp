@@ -143,13 +143,17 @@ void HeadSimulator::DriftReadings() {
 }
 
 std::string HeadSimulator::Garbage(const Moment& now) {
-    if (options_.garbagePerSecond <= 0) return {};
-    // One burst a second, as a disturbed line would carry it, rather than a byte before every
-    // line: most answers still arrive clean.
-    const auto due = static_cast<long long>(std::floor(now.elapsed) * options_.garbagePerSecond);
+    if (options_.garbagePerSecond <= 0 || now.elapsed < nextGarbageAt_) return {};
+    // Bursts, as a disturbed line would carry them, rather than a byte before every line: most
+    // answers still arrive clean. One a second on average, but never on a beat: a panel that
+    // asks again a second after a garbled answer would otherwise meet the next burst each time.
     std::string bytes;
-    for (; garbageBytesSent_ < due && bytes.size() < 4096; ++garbageBytesSent_)
-        bytes += NoiseByte();
+    const auto burst = static_cast<size_t>(std::min(options_.garbagePerSecond, 4096.0));
+    for (size_t i = 0; i < burst; ++i) bytes += NoiseByte();
+    garbageClockState_ = garbageClockState_ * 1664525u + 1013904223u;
+    const double jitter = static_cast<double>(garbageClockState_ >> 8) / double(1u << 24);
+    // Occasions missed while nobody listened are not made up.
+    nextGarbageAt_ = std::max(nextGarbageAt_, now.elapsed - 1.0) + 0.5 + jitter;
     return bytes;
 }
 

@@ -69,7 +69,8 @@ private:
     long long floodLinesSent_ = 0;
     long long noiseBytesSent_ = 0;
     unsigned noiseState_ = 12345;
-    long long garbageBytesSent_ = 0;
+    double nextGarbageAt_ = 1.0;
+    unsigned garbageClockState_ = 2463534242u;
     int longLinesSent_ = 0;
     int stormsSent_ = 0;
     std::uint64_t driftState_ = 0;
