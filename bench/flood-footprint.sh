@@ -7,36 +7,16 @@
 #   $BUILD or build/; LINE_RATE=0 lets the head send as fast as the pseudo-terminal takes it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD:-build}
 seconds=${1:-30}
 rate=${2:-15}
 line_rate=${LINE_RATE:-960}
 settle=10  # the panel is online and polling well before the flood begins
-panel="$build/app/korva-control"
-headsim="$build/tools/headsim/korva-headsim"
-for program in "$panel" "$headsim"; do
-  [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-head_pid=""
-panel_pid=""
-cleanup() {
-  [ -n "$panel_pid" ] && kill "$panel_pid" 2>/dev/null
-  [ -n "$head_pid" ] && kill "$head_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. bench/panel-env.sh
+bench_require "$panel" "$headsim"
+trap bench_cleanup EXIT
 pace=()
 [ "$line_rate" != 0 ] && pace=(--line-rate "$line_rate")
-"$headsim" --link "$work/head" --log "$work/head.log" "${pace[@]}" --flood "$rate" --flood-after "$settle" \
-  --flood-for "$seconds" >/dev/null &
-head_pid=$!
-for _ in $(seq 50); do [ -e "$work/head" ] && break; sleep 0.1; done
-
-export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config"
-mkdir -p "$XDG_CONFIG_HOME/Lumivex"
-printf '[Settings]\nCOM-Port=%s\n' "$work/head" >"$XDG_CONFIG_HOME/Lumivex/KORVA Control Deluxe.ini"
+bench_start_head "${pace[@]}" --flood "$rate" --flood-after "$settle" --flood-for "$seconds"
 "$panel" >/dev/null 2>&1 &
 panel_pid=$!
 

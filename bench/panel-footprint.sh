@@ -6,26 +6,13 @@
 # CPU is given for the whole run and for the part after the first $SETTLE seconds (default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD:-build}
 seconds=${1:-60}
 settle=${SETTLE:-10}  # seconds of start-up left out of the figure at rest
-panel="$build/app/korva-control"
+. bench/panel-env.sh
 empty="$build/bench/footprint/korva-bench-empty-dialog"
-headsim="$build/tools/headsim/korva-headsim"
-for program in "$panel" "$empty" "$headsim"; do
-  [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-head_pid=""
-trap '[ -n "$head_pid" ] && kill "$head_pid" 2>/dev/null; rm -rf "$work"' EXIT
-"$headsim" --link "$work/head" --log "$work/head.log" >/dev/null &
-head_pid=$!
-for _ in $(seq 50); do [ -e "$work/head" ] && break; sleep 0.1; done
-
-export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config"
-mkdir -p "$XDG_CONFIG_HOME/Lumivex"
-printf '[Settings]\nCOM-Port=%s\n' "$work/head" >"$XDG_CONFIG_HOME/Lumivex/KORVA Control Deluxe.ini"
+bench_require "$panel" "$empty" "$headsim"
+trap bench_cleanup EXIT
+bench_start_head
 ticks=$(getconf CLK_TCK)
 
 cpu_seconds() {  # pid: utime + stime in seconds (fields 14 and 15 of stat, counted after the

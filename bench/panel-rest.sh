@@ -6,28 +6,14 @@
 #                                      out: $SETTLE seconds, default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD:-build}
 seconds=${1:-30}
 settle=${SETTLE:-5}
-panel="$build/app/korva-control"
-headsim="$build/tools/headsim/korva-headsim"
-for program in "$panel" "$headsim"; do
-  [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
-"$headsim" --link "$work/head" --log "$work/head.log" >/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ -e "$work/head" ] && break; sleep 0.1; done
-
-export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config"
-mkdir -p "$XDG_CONFIG_HOME/Lumivex"
-printf '[Settings]\nCOM-Port=%s\n' "$work/head" >"$XDG_CONFIG_HOME/Lumivex/KORVA Control Deluxe.ini"
+. bench/panel-env.sh
+bench_require "$panel" "$headsim"
+trap bench_cleanup EXIT
+bench_start_head
 "$panel" >/dev/null 2>&1 &
 panel_pid=$!
-pids+=("$panel_pid")
 
 switches() {  # "thread count" lines: each thread's voluntary context switches
   for task in /proc/"$panel_pid"/task/*; do
