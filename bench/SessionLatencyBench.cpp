@@ -2,8 +2,8 @@
 //   click-to-wire  from a click on STANDBY to "!SLEEP" readable at the head's end, the line free
 //                  otherwise (the head answers at once), clicks spread over the poll period;
 //   flood          the head sends unasked RUN reports as fast as the pseudo-terminal takes them
-//                  for a while, then stops and reports its own mode (OFF): how long until the
-//                  status line shows it, and how far behind the head's answer that is;
+//                  for a while, then stops and at once reports its own mode (OFF), unasked: how
+//                  long until the status line shows it, and how far behind the head's report;
 //   exit           Ctrl+Q during a flood: until the program has ended, and whether "/REMOTE-" and
 //                  "!CHK-" reached the head.
 // Run: build/bench/korva-bench-session-latency [clicks] [flood seconds]   (offscreen platform)
@@ -75,7 +75,7 @@ public:
         if (!on) floodEnded_ = Clock::now();
     }
     Clock::time_point FloodEnded() const { return floodEnded_; }
-    // When the head first answered a poll with its own mode after the flood.
+    // When the head first reported its own mode after the flood.
     Clock::time_point FirstOwnReport() {
         std::lock_guard<std::mutex> lock(mutex_);
         return firstOwn_;
@@ -117,6 +117,7 @@ private:
     void Run() {
         std::string pending;
         int n = 0;
+        bool wasFlooding = false;
         while (!quit_) {
             pollfd in{master_, POLLIN, 0};
             ::poll(&in, 1, flooding_ ? 0 : 5);
@@ -131,8 +132,19 @@ private:
                     if (!line.empty()) Answer(line);
                 }
             }
-            if (flooding_)
+            if (flooding_) {
                 Say("?STAT MDRN KYON ILON PW100 HT" + std::to_string(++n % 1000) + " ACK");
+                wasFlooding = true;
+            } else if (wasFlooding) {
+                // The flood is over: the head reports its own mode at once, unasked, as the
+                // flood's lines came, behind whatever of the flood the line still holds.
+                wasFlooding = false;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    if (firstOwn_ == Clock::time_point{}) firstOwn_ = Clock::now();
+                }
+                Say("?STAT " + Mode() + " KYON ILON PW010 DC12.5 ACK");
+            }
         }
     }
 
