@@ -191,7 +191,7 @@ void CMainDlg::BuildControls() {
 }
 
 void CMainDlg::BuildPages() {
-    PageContext context{session_.RequestSet(), &target_};
+    PageContext context{pageRequests_, &target_};
     for (const PageEntry& entry : Pages()) {
         QWidget* page = entry.make(context);
         NameControl(page, entry.name, entry.controlId);
@@ -215,6 +215,7 @@ void CMainDlg::BuildPages() {
         terminal_->Page()->setParent(client_);
         terminal_->Page()->hide();
     }
+    session_.SetPageRequests(pageRequests_.InSendingOrder());
     statusPage_ = client_->findChild<CStatusPage*>();
     // Typed lines go out on the session's line, whichever transport it is.
     if (terminal_)

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <string>
 
+#include "app/PageRequests.h"
 #include "platform/QtCommandTarget.h"
 #include "platform/QtSessionHost.h"
 #include "session/ConnectionView.h"
@@ -58,6 +59,8 @@ public:
     void OnTrends();
 
     DeviceSession& Session() { return session_; }
+    // The requests the pages made, by kind.
+    PageRequests& Requests() { return pageRequests_; }
     CQtSessionHost& SessionHost() { return host_; }
     CPageTabCtrl* Tabs() const { return tabs_; }
     CPortComboBox* PortBox() const { return portBox_; }
@@ -111,6 +114,8 @@ private:
 
     CQtCommandTarget target_;
     CQtSessionHost host_;
+    // Before the session, which serves them until it ends.
+    PageRequests pageRequests_;
     DeviceSession session_;
     bool ended_ = false;
 

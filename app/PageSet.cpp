@@ -3,12 +3,16 @@
 #include "geometry/BeamStopPage.h"
 #include "geometry/ProjectionPage.h"
 #include "geometry/ScanfailPage.h"
-#include "link/RequestSet.h"
+#include "geometry/WindowRequests.h"
 #include "status/BeamModePage.h"
+#include "status/LevelRequest.h"
 #include "status/StatusPage.h"
+#include "status/StatusRequest.h"
 #include "terminal/TerminalPage.h"
 #include "timers/DateTimePage.h"
+#include "timers/DateTimeRequest.h"
 #include "timers/TimerPage.h"
+#include "timers/TimerRequest.h"
 #include "widgets/StartlogoPage.h"
 
 namespace korva {
@@ -16,27 +20,40 @@ namespace korva {
 const std::vector<PageEntry>& Pages() {
     // Tab order: "Status", "Timer", "Projection", "Scanfail", "Beam Stop", "Beam Mode"; then
     // "Startlogo" without a tab. The Date/Time strip and the terminal page are not tabs.
+    // A page's request is made with its sending priority, lower first: online, the head is asked
+    // in that order (after the session's own remote, error and version requests), and of the
+    // active requests the one with the lowest number sends next. It is not the tab order.
     static const std::vector<PageEntry> pages = {
         {"status", 101, QStringLiteral("Status"), PagePlace::Tab,
          [](PageContext& c) {
              auto* page = new CStatusPage;
              page->SetMainWindow(c.mainWindow);
-             return Bind(page, c.requests.status);
+             return Bind(page, c.requests.Make<CStatusRequest>(10));
          }},
         {"timer", 109, QStringLiteral("Timer"), PagePlace::Tab,
-         [](PageContext& c) { return Bind(new CTimerPage, c.requests.timer); }},
+         [](PageContext& c) { return Bind(new CTimerPage, c.requests.Make<CTimerRequest>(70)); }},
         {"projection", 106, QStringLiteral("Projection"), PagePlace::Tab,
-         [](PageContext& c) { return Bind(new CProjectionPage, c.requests.gain); }},
+         [](PageContext& c) {
+             return Bind(new CProjectionPage, c.requests.Make<CGainRequest>(40));
+         }},
         {"scanfail", 103, QStringLiteral("Scanfail"), PagePlace::Tab,
-         [](PageContext& c) { return Bind(new CScanfailPage, c.requests.scanfail); }},
+         [](PageContext& c) {
+             return Bind(new CScanfailPage, c.requests.Make<CScanfailRequest>(60));
+         }},
         {"beamStop", 105, QStringLiteral("Beam Stop"), PagePlace::Tab,
-         [](PageContext& c) { return Bind(new CBeamStopPage, c.requests.beamStop); }},
+         [](PageContext& c) {
+             return Bind(new CBeamStopPage, c.requests.Make<CBeamStopRequest>(30));
+         }},
         {"beamMode", 108, QStringLiteral("Beam Mode"), PagePlace::Tab,
-         [](PageContext& c) { return Bind(new CBeamModePage, c.requests.level); }},
+         [](PageContext& c) {
+             return Bind(new CBeamModePage, c.requests.Make<CLevelRequest>(20));
+         }},
         {"startlogo", 142, QStringLiteral("Startlogo"), PagePlace::Hidden,
          [](PageContext&) { return new CStartlogoPage; }},
         {"dateTime", 107, QStringLiteral("Date/Time"), PagePlace::Strip,
-         [](PageContext& c) { return Bind(new CDateTimePage, c.requests.dateTime); }},
+         [](PageContext& c) {
+             return Bind(new CDateTimePage, c.requests.Make<CDateTimeRequest>(50));
+         }},
         {"terminal", 170, QStringLiteral("Terminal"), PagePlace::Terminal,
          [](PageContext&) { return new CTerminalPage; }},
     };

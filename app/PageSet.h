@@ -1,23 +1,24 @@
 #pragma once
 // Every page of the main window in one table: how it is made, its name and number, where it goes
 // (a tab, the page host without a tab, the strip below the tabs, or over the tabs in terminal
-// mode) and which request it borrows. Adding a page is one entry in PageSet.cpp; the main window
-// does not change.
+// mode), and the request it makes with its sending priority. Adding a page is one entry in
+// PageSet.cpp; neither the main window nor the session changes.
 
 #include <QString>
 #include <functional>
 #include <vector>
+
+#include "app/PageRequests.h"
 
 class QWidget;
 
 namespace korva {
 
 class CommandTarget;
-struct CRequestSet;
 
 // What a page may be handed when it is made.
 struct PageContext {
-    CRequestSet& requests;
+    PageRequests& requests;     // where a page makes its request, with its sending priority
     CommandTarget* mainWindow;  // for pages that notify the main window (112)
 };
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "link/DateTimeRequest.h"
 #include "link/Notifications.h"
 #include "timers/ClockText.h"
+#include "timers/DateTimeRequest.h"
 #include "widgets/DateTime.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "errors/ErrorHistory.h"
 #include "errors/ErrorSet.h"
 #include "fuzz/FuzzSupport.h"
-#include "link/ErrorRequest.h"
 #include "link/Notifications.h"
+#include "session/ErrorRequest.h"
 #include "session/StatusLines.h"
 #include "status/ErrorAnswer.h"
 

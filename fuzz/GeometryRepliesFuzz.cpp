@@ -14,8 +14,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "geometry/GeometryUnits.h"
 #include "geometry/WindowReply.h"
+#include "geometry/WindowRequests.h"
 #include "link/Notifications.h"
-#include "link/WindowRequests.h"
 #include "widgets/DragEditRules.h"
 #include "widgets/WindowGeometry.h"
 

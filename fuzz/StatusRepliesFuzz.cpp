@@ -13,14 +13,14 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "link/DeviceVersion.h"
-#include "link/LevelRequest.h"
 #include "link/Notifications.h"
 #include "link/Numbers.h"
-#include "link/StatusRequest.h"
-#include "link/VersionRequest.h"
 #include "session/StatusLines.h"
+#include "session/VersionRequest.h"
 #include "status/BeamModeReply.h"
+#include "status/LevelRequest.h"
 #include "status/StatusReader.h"
+#include "status/StatusRequest.h"
 #include "trends/StatusSample.h"
 #include "trends/TrendCsv.h"
 

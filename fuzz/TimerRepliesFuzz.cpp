@@ -13,8 +13,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "link/Notifications.h"
 #include "link/SafeMid.h"
-#include "link/TimerRequest.h"
 #include "timers/TimerRecord.h"
+#include "timers/TimerRequest.h"
 #include "timers/TimerSettingFields.h"
 #include "timers/TimerTexts.h"
 

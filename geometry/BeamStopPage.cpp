@@ -1,7 +1,7 @@
 #include "geometry/BeamStopPage.h"
 
 #include "geometry/GeometryUnits.h"
-#include "link/WindowRequests.h"
+#include "geometry/WindowRequests.h"
 
 namespace korva {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "geometry/NumberGroup.h"
 #include "geometry/WindowReply.h"
+#include "geometry/WindowRequests.h"
 #include "link/Notifications.h"
-#include "link/WindowRequests.h"
 #include "widgets/Colors.h"
 #include "widgets/ControlName.h"
 #include "widgets/DragEdit.h"

@@ -17,4 +17,8 @@ struct DeviceVersion {
     static void ResetToDefaults();
 };
 
+// A version text such as "4.2" read as a decimal number, whatever the process locale says;
+// an empty or unreadable text gives 0. Trailing characters after the number are ignored.
+double VersionNumber(const std::string& text);
+
 }  // namespace korva

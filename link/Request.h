@@ -28,6 +28,9 @@ public:
     // Most kinds neither poll nor keep state across connections: both default to nothing.
     virtual void OnTick(int /*counter*/) {}
     virtual void Reset() {}
+    // The head has just come online and the request is registered: most kinds ask their query
+    // at once; a kind that only carries a page's commands, or asks something else, overrides.
+    virtual void OnOnline() { SetActive(true); }
 
     void QueueCommand(const std::string& command, const std::string& coalescingKey,
                       bool expectsAcknowledge, const std::string& acknowledgeKey);

@@ -34,9 +34,8 @@ DeviceSession::DeviceSession(ConnectionView& view, SessionHost& host, LinkClock 
       link_(clock),
       versionText_(VersionLineNotAvailable()) {
     list_.RestartNumbering();
-    for (CRequest* own :
-         {static_cast<CRequest*>(&requests_.checksum), static_cast<CRequest*>(&requests_.remote),
-          static_cast<CRequest*>(&requests_.error), static_cast<CRequest*>(&requests_.version)})
+    for (CRequest* own : {static_cast<CRequest*>(&checksum_), static_cast<CRequest*>(&remote_),
+                          static_cast<CRequest*>(&error_), static_cast<CRequest*>(&version_)})
         own->SetOwner(&ownEvents_);
     // A page that queues a command is served at once when the line is free; inside a service
     // round the round itself picks it up.
@@ -199,7 +198,25 @@ void DeviceSession::RegisterChecksumSet(bool activateChecksum) {
     // Every path here has cleared the list already; a second registration would serve the
     // same request twice.
     if (list_.Count() > 0) list_.ClearAll();
-    requests_.RegisterChecksumPhase(list_, activateChecksum);
+    // Registration order is sending priority.
+    list_.Register(&remote_);
+    list_.Register(&error_);
+    error_.SetActive(false);
+    list_.Register(&checksum_);
+    checksum_.SetActive(activateChecksum);
+}
+
+void DeviceSession::RegisterOnlineSet() {
+    // The conversation's own first, then the pages' in the order they were handed over; each
+    // page request decides itself what it asks when the head comes online.
+    list_.Register(&remote_);
+    list_.Register(&error_);
+    list_.Register(&version_);
+    version_.SetActive(true);
+    for (CRequest* request : pageRequests_) {
+        list_.Register(request);
+        request->OnOnline();
+    }
 }
 
 void DeviceSession::StartPolling() {
@@ -214,7 +231,7 @@ void DeviceSession::StopPolling() {
 
 void DeviceSession::OnReceiveChecksum() {
     awaitingChecksum_ = false;
-    link_.SetChecksumMode(requests_.checksum.UseChecksum());
+    link_.SetChecksumMode(checksum_.UseChecksum());
     Log("OnReceiveChecksum()!");
     if (!link_.IsOpen()) return;
     if (phase_ != Phase::GoingOffline) {
@@ -259,7 +276,7 @@ void DeviceSession::OnReceiveRemote() {
     }
     StopPolling();
     list_.ClearAll();
-    requests_.RegisterOnline(list_);
+    RegisterOnlineSet();
     StartPolling();
     view_.ShowPage("Status");
     phase_ = Phase::Online;
@@ -562,7 +579,7 @@ void DeviceSession::RunDueTimes(LinkTime now) {
 void DeviceSession::CheckChecksumRetry(LinkTime now) {
     // Only a query that is no longer queued, written or waited for is asked again.
     const bool idle = awaitingChecksum_ && phase_ == Phase::Checksum && link_.IsOpen() &&
-                      !requests_.checksum.IsActive() && !link_.WaitingForAcknowledge() &&
+                      !checksum_.IsActive() && !link_.WaitingForAcknowledge() &&
                       link_.SendQueue().Empty();
     if (!idle) {
         checksumIdleSince_ = kNever;
@@ -572,7 +589,7 @@ void DeviceSession::CheckChecksumRetry(LinkTime now) {
     if (now - checksumIdleSince_ < kChecksumRetry) return;
     checksumIdleSince_ = kNever;
     Log("CheckCheckSum() again!");
-    requests_.checksum.SetActive(true);
+    checksum_.SetActive(true);
 }
 
 void DeviceSession::Pump() {

@@ -1,22 +1,26 @@
 #pragma once
 // The one conversation with the head: from a chosen port through checksum negotiation and
 // remote mode to steady polling, and back out on a lost head, a port change, terminal mode and
-// exit. Owns the link, the request kinds and the request list, hands every accepted reply line
-// to its owner, and runs on events: bytes on the line, a command from a page, and the one
-// deadline it asks its host for. Draws nothing itself.
+// exit. Owns the link, its own requests and the request list, serves the pages' requests it is
+// handed, hands every accepted reply line to its owner, and runs on events: bytes on the line, a
+// command from a page, and the one deadline it asks its host for. Draws nothing itself.
 
 #include <deque>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "link/CommandTarget.h"
 #include "link/DeviceLink.h"
 #include "link/LinkClock.h"
 #include "link/RequestList.h"
-#include "link/RequestSet.h"
+#include "session/ChecksumRequest.h"
 #include "session/ConnectionView.h"
+#include "session/ErrorRequest.h"
+#include "session/RemoteRequest.h"
 #include "session/SessionHost.h"
+#include "session/VersionRequest.h"
 
 namespace korva {
 
@@ -106,8 +110,11 @@ public:
 
     CDeviceLink& Link() { return link_; }
     CRequestList& Requests() { return list_; }
-    // Every request kind, for the pages that borrow one.
-    CRequestSet& RequestSet() { return requests_; }
+    // The pages' requests in sending order, registered online after the session's own remote,
+    // error and version requests. Handed over before the line is opened; the caller owns them
+    // and keeps them alive as long as the session.
+    void SetPageRequests(std::vector<CRequest*> requests) { pageRequests_ = std::move(requests); }
+    const std::vector<CRequest*>& PageRequests() const { return pageRequests_; }
 
 private:
     // The session's own requests (checksum, remote, error, version) notify it here; their
@@ -152,6 +159,7 @@ private:
     // The end of going offline, on the head's last answer or on a lost line.
     void FinishGoingOffline();
     void RegisterChecksumSet(bool activateChecksum);
+    void RegisterOnlineSet();
     void StartPolling();
     void StopPolling();
     void OpenedLine();
@@ -193,7 +201,11 @@ private:
     std::string versionText_;
 
     OwnEvents ownEvents_;
-    CRequestSet requests_;
+    CErrorRequest error_;
+    CRemoteRequest remote_;
+    CChecksumRequest checksum_;
+    CVersionRequest version_;
+    std::vector<CRequest*> pageRequests_;
     CRequestList list_;
 };
 

@@ -4,10 +4,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "link/LevelRequest.h"
 #include "link/Notifications.h"
 #include "platform/Ask.h"
 #include "status/BeamModeReply.h"
+#include "status/LevelRequest.h"
 #include "widgets/ControlName.h"
 
 namespace korva {

@@ -9,10 +9,10 @@
 
 #include "link/DeviceVersion.h"
 #include "link/Notifications.h"
-#include "link/StatusRequest.h"
 #include "platform/DeviceText.h"
 #include "res/Resources.h"
 #include "status/LampIndicator.h"
+#include "status/StatusRequest.h"
 #include "widgets/Colors.h"
 #include "widgets/ControlName.h"
 #include "widgets/PictureButton.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "link/DeviceVersion.h"
 #include "link/Numbers.h"
 #include "link/SafeMid.h"
-#include "link/StatusRequest.h"
 #include "status/BeamModeReply.h"
 #include "status/StatusReport.h"
 

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QTimerEvent>
 
-#include "link/DateTimeRequest.h"
 #include "link/Notifications.h"
 #include "platform/DeviceText.h"
 #include "timers/ClockText.h"
 #include "timers/DateTimeDlg.h"
+#include "timers/DateTimeRequest.h"
 #include "widgets/ControlName.h"
 #include "widgets/ReadoutLabel.h"
 

@@ -10,10 +10,9 @@
 #include "link/DeviceVersion.h"
 #include "link/Notifications.h"
 #include "link/SafeMid.h"
-#include "link/StatusRequest.h"
-#include "link/TimerRequest.h"
 #include "platform/DeviceText.h"
 #include "timers/TimerEventDlg.h"
+#include "timers/TimerRequest.h"
 #include "timers/TimerTexts.h"
 #include "widgets/ControlName.h"
 

@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "link/TimerRequest.h"
 #include "platform/Ask.h"
 #include "platform/DeviceText.h"
+#include "timers/TimerRequest.h"
 #include "widgets/ControlName.h"
 #include "widgets/DragEdit.h"
 #include "widgets/UpDown.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/FakeConnectionWindow.h"
+#include "tests/support/PanelRequests.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/VirtualClock.h"
 
@@ -22,7 +23,9 @@ using After = DeviceSession::AfterOffline;
 
 class DeviceSessionTest : public ::testing::Test {
 public:
-    DeviceSessionTest() : session(window, window, clock.Fn()) {}
+    DeviceSessionTest() : session(window, window, clock.Fn()) {
+        session.SetPageRequests(requests.InSendingOrder());
+    }
     ~DeviceSessionTest() override { session.Link().Shutdown(); }
 
     void Run(int ms) { window.Run(session, clock, ms); }
@@ -47,6 +50,7 @@ public:
     FakeWindow window;
     testing::VirtualClock clock;
     testing::PtyPair head;
+    testing::PanelRequests requests;
     DeviceSession session;
 };
 

@@ -26,6 +26,7 @@
 #include "platform/Profile.h"
 #include "status/ErrorTicker.h"
 #include "status/LampIndicator.h"
+#include "status/LevelRequest.h"
 #include "status/StatusPage.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/SimulatedHead.h"
@@ -143,8 +144,8 @@ protected:
     // still moves the slider (to the head's old level): wait for the line to be quiet about it.
     bool LevelQuestionsSettled() const {
         DeviceSession& sequence = window_->Session();
-        if (sequence.RequestSet().level.AwaitingReply() || sequence.RequestSet().level.IsActive())
-            return false;
+        const CLevelRequest* level = window_->Requests().Find<CLevelRequest>();
+        if (!level || level->AwaitingReply() || level->IsActive()) return false;
         for (const CommandEntryPtr& entry : sequence.Link().SendQueue().Snapshot())
             if (entry->command.rfind("?LEV", 0) == 0) return false;
         return sequence.Link().ReceiveQueue().Empty() &&

@@ -11,7 +11,7 @@
 #include "geometry/BeamStopPage.h"
 #include "geometry/ProjectionPage.h"
 #include "geometry/ScanfailPage.h"
-#include "link/WindowRequests.h"
+#include "geometry/WindowRequests.h"
 #include "session/DeviceSession.h"
 #include "tests/geometry/PageTestSupport.h"
 #include "tests/support/PanelFixture.h"
@@ -88,14 +88,13 @@ TEST_F(GeometryEndToEnd, DragAndTypingReachTheHead) {
     testing::TypeInto(projection->XField(), QStringLiteral("50"));
     EXPECT_TRUE(Eventually([&] { return Received("!GAINX 127"); }));
 
-    CRequestSet& requests = Window().Session().RequestSet();
-    EXPECT_EQ(ReadBack(requests.beamStop, "?BL"), "?BL L217 R25 U229 O25 ACK");
-    EXPECT_EQ(ReadBack(requests.scanfail, "?WD"), "?WD L242 R13 U242 O77 ACK");
-    EXPECT_EQ(ReadBack(requests.gain, "?GAIN"), "?GAIN X127 Y255 ACK");
+    EXPECT_EQ(ReadBack(PageRequest<CBeamStopRequest>(), "?BL"), "?BL L217 R25 U229 O25 ACK");
+    EXPECT_EQ(ReadBack(PageRequest<CScanfailRequest>(), "?WD"), "?WD L242 R13 U242 O77 ACK");
+    EXPECT_EQ(ReadBack(PageRequest<CGainRequest>(), "?GAIN"), "?GAIN X127 Y255 ACK");
     // The read-back gain shows one less and is not sent again.
     EXPECT_TRUE(Becomes([&] { return projection->XField()->text(); }, QStringLiteral("49")));
     // Anything sent in reply would be queued before the next question and reach the head first.
-    EXPECT_EQ(ReadBack(requests.gain, "?GAIN"), "?GAIN X127 Y255 ACK");
+    EXPECT_EQ(ReadBack(PageRequest<CGainRequest>(), "?GAIN"), "?GAIN X127 Y255 ACK");
     EXPECT_EQ(Head().CountReceived("!GAINX"), 1);
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "geometry/ProjectionPage.h"
-#include "link/WindowRequests.h"
+#include "geometry/WindowRequests.h"
 #include "tests/geometry/PageTestSupport.h"
 #include "tests/support/TabWalk.h"
 #include "widgets/UpDown.h"

@@ -8,7 +8,7 @@
 
 #include "geometry/BeamStopPage.h"
 #include "geometry/ScanfailPage.h"
-#include "link/WindowRequests.h"
+#include "geometry/WindowRequests.h"
 #include "tests/geometry/PageTestSupport.h"
 #include "tests/support/TabWalk.h"
 #include "widgets/UpDown.h"

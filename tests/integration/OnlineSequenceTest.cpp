@@ -1,6 +1,7 @@
-// The connection sequence with its link, request list and online set of requests against the
-// simulated head, over a real pseudo-terminal and without any window: a stand-in window runs
-// the sequence's timers in real time. What went over the line is read back from the head's log.
+// The connection sequence with its link, request list and the pages' requests in the panel's
+// sending order against the simulated head, over a real pseudo-terminal and without any window:
+// a stand-in window runs the sequence's timers in real time. What went over the line is read
+// back from the head's log.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,10 +22,10 @@
 #include "link/LogSink.h"
 #include "link/Notifications.h"
 #include "link/RequestList.h"
-#include "link/RequestSet.h"
 #include "session/DeviceSession.h"
 #include "tests/support/DefaultDeviceVersion.h"
 #include "tests/support/FakeConnectionWindow.h"
+#include "tests/support/PanelRequests.h"
 #include "tests/support/SimulatedHead.h"
 #include "tools/headsim/Checksum.h"
 
@@ -45,7 +46,10 @@ public:
 // come. Nothing of the session is copied here.
 class Panel : public testing::FakeConnectionWindow {
 public:
-    Panel() : sequence(*this, *this) { sequence.SetLogSink(&log); }
+    Panel() : sequence(*this, *this) {
+        sequence.SetLogSink(&log);
+        sequence.SetPageRequests(requests.InSendingOrder());
+    }
     ~Panel() override { sequence.Link().Shutdown(); }
 
     void ShowOnTicker(const std::string& text, int background) override {
@@ -66,6 +70,7 @@ public:
         return true;
     }
 
+    testing::PanelRequests requests;
     DeviceSession sequence;
     LinkLog log;
     int connectionErrors = 0;
@@ -127,11 +132,11 @@ TEST_P(OnlineSequence, NegotiatesGoesRemoteSendsTheBurstAndPolls) {
 
     // The operator drags the level slider three times while the line is busy.
     for (const char* value : {" 10", " 20", " 30"})
-        panel.sequence.RequestSet().status.SetCommand(v.levelWord + value);
+        panel.requests.status.SetCommand(v.levelWord + value);
     // Commands of the other word are not coalesced on this head.
     if (!v.otherWord.empty())
         for (const char* value : {" 40", " 50"})
-            panel.sequence.RequestSet().status.SetCommand(v.otherWord + value);
+            panel.requests.status.SetCommand(v.otherWord + value);
     const std::string lastAnswer =
         (v.otherWord.empty() ? v.levelWord + " 30" : v.otherWord + " 50") + " ACK";
     ASSERT_TRUE(panel.RunUntil([&] { return CountOf(Traffic("TX"), lastAnswer) > 0; }, 10))

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "link/DeviceVersion.h"
-#include "link/LevelRequest.h"
 #include "link/Notifications.h"
 #include "link/RequestList.h"
-#include "link/StatusRequest.h"
-#include "link/TimerRequest.h"
+#include "status/LevelRequest.h"
+#include "status/StatusRequest.h"
 #include "tests/support/DefaultDeviceVersion.h"
 #include "tests/support/RecordingCommandTarget.h"
+#include "timers/TimerRequest.h"
 
 namespace korva {
 namespace {

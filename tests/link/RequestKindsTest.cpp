@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "link/ChecksumRequest.h"
-#include "link/DateTimeRequest.h"
+#include "geometry/WindowRequests.h"
 #include "link/DeviceVersion.h"
-#include "link/ErrorRequest.h"
-#include "link/LevelRequest.h"
 #include "link/Notifications.h"
-#include "link/RemoteRequest.h"
 #include "link/RequestList.h"
-#include "link/StatusRequest.h"
-#include "link/TimerRequest.h"
-#include "link/VersionRequest.h"
-#include "link/WindowRequests.h"
+#include "session/ChecksumRequest.h"
+#include "session/ErrorRequest.h"
+#include "session/RemoteRequest.h"
+#include "session/VersionRequest.h"
+#include "status/LevelRequest.h"
+#include "status/StatusRequest.h"
 #include "tests/support/DefaultDeviceVersion.h"
 #include "tests/support/RecordingCommandTarget.h"
+#include "timers/DateTimeRequest.h"
+#include "timers/TimerRequest.h"
 
 namespace korva {
 namespace {

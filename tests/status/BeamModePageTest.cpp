@@ -6,9 +6,9 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "link/LevelRequest.h"
 #include "platform/Ask.h"
 #include "status/BeamModePage.h"
+#include "status/LevelRequest.h"
 #include "tests/support/TabWalk.h"
 
 namespace korva {

@@ -10,9 +10,9 @@
 
 #include "link/DeviceVersion.h"
 #include "link/Notifications.h"
-#include "link/StatusRequest.h"
 #include "status/LampIndicator.h"
 #include "status/StatusPage.h"
+#include "status/StatusRequest.h"
 #include "tests/support/RecordingCommandTarget.h"
 #include "tests/support/TabWalk.h"
 #include "widgets/Colors.h"

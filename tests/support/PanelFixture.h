@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,13 @@ protected:
     template <typename Page>
     Page* FindPage() const {
         return window_ ? window_->findChild<Page*>() : nullptr;
+    }
+    // The request of the kind a page of the table made; the test stops if none did.
+    template <typename Request>
+    Request& PageRequest() {
+        Request* request = window_ ? window_->Requests().Find<Request>() : nullptr;
+        if (!request) throw std::logic_error("no page made this request");
+        return *request;
     }
     // A control by its object name ("status.nlo") within `parent`.
     template <typename Widget>

@@ -13,11 +13,10 @@
 #include <functional>
 #include <string>
 
-#include "link/DateTimeRequest.h"
-#include "link/RequestSet.h"
 #include "tests/support/PanelFixture.h"
 #include "timers/DateTimeDlg.h"
 #include "timers/DateTimePage.h"
+#include "timers/DateTimeRequest.h"
 #include "timers/TimeEdit.h"
 #include "widgets/CalendarCtrl.h"
 
@@ -106,7 +105,7 @@ TEST_F(DateTimeEndToEnd, ConfirmingSetsTheHeadsDateThenTheTimeThatRanOn) {
 
     // Asked with "DATE", the head answers with the date it was given; the strip shows it.
     ASSERT_TRUE(testing::Eventually([&] { return Head().FindSent("/TIME ", time) >= 0; }));
-    Window().Session().RequestSet().dateTime.SetActive(true);
+    PageRequest<CDateTimeRequest>().SetActive(true);
     ASSERT_TRUE(testing::Eventually([&] { return Head().FindSent("DATE D", time) >= 0; }));
     const int answer = Head().FindSent("DATE D", time);
     EXPECT_EQ(Head().Lines()[answer].text.substr(0, 22), "DATE D08 M09 Y2003 ACK");

@@ -11,13 +11,13 @@
 #include <QTimer>
 #include <functional>
 
-#include "link/DateTimeRequest.h"
 #include "tests/support/EventCounter.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TabWalk.h"
 #include "tests/timers/FakeLocalClock.h"
 #include "timers/DateTimeDlg.h"
 #include "timers/DateTimePage.h"
+#include "timers/DateTimeRequest.h"
 #include "timers/TimeEdit.h"
 #include "widgets/CalendarCtrl.h"
 #include "widgets/ReadoutLabel.h"

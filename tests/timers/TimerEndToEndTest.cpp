@@ -16,10 +16,10 @@
 #include <functional>
 #include <string>
 
-#include "link/TimerRequest.h"
 #include "tests/support/PanelFixture.h"
 #include "timers/TimerEventDlg.h"
 #include "timers/TimerPage.h"
+#include "timers/TimerRequest.h"
 #include "timers/TimerSettingDlg.h"
 #include "widgets/DragEdit.h"
 
@@ -44,7 +44,7 @@ protected:
     std::string ReadBack(int timer) {
         const std::string query = "?TIMR T" + std::to_string(timer);
         const int from = static_cast<int>(Head().Lines().size());
-        CTimerRequest& request = Window().Session().RequestSet().timer;
+        CTimerRequest& request = PageRequest<CTimerRequest>();
         request.QueueCommand(query, std::string(), true, query);
         request.SetActive(true);
         int at = -1;

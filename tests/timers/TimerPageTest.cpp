@@ -14,11 +14,11 @@
 #include <functional>
 
 #include "link/DeviceVersion.h"
-#include "link/TimerRequest.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TabWalk.h"
 #include "timers/TimerEventDlg.h"
 #include "timers/TimerPage.h"
+#include "timers/TimerRequest.h"
 #include "timers/TimerSettingDlg.h"
 
 namespace korva {

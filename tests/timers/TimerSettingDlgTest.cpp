@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "link/TimerRequest.h"
 #include "platform/Ask.h"
 #include "tests/support/TabWalk.h"
+#include "timers/TimerRequest.h"
 #include "timers/TimerSettingDlg.h"
 #include "widgets/DragEdit.h"
 #include "widgets/UpDown.h"

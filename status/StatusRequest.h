@@ -9,10 +9,6 @@
 
 namespace korva {
 
-// A version text such as "4.2" read as a decimal number, whatever the process locale says;
-// an empty or unreadable text gives 0. Trailing characters after the number are ignored.
-double VersionNumber(const std::string& text);
-
 class CStatusRequest : public CRequest {
 public:
     // "?WORK" goes out with the first poll and with every 30th after it.

@@ -1,4 +1,4 @@
-#include "link/ErrorRequest.h"
+#include "session/ErrorRequest.h"
 
 #include "link/Notifications.h"
 #include "link/SafeMid.h"

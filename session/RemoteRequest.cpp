@@ -1,4 +1,4 @@
-#include "link/RemoteRequest.h"
+#include "session/RemoteRequest.h"
 
 #include "link/Notifications.h"
 #include "link/SafeMid.h"

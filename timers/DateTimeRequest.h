@@ -15,6 +15,8 @@ public:
     // A date acknowledgement and a time acknowledgement each notify, so a line carrying both
     // notifies twice.
     void OnReply(const std::string& line) override;
+    // Nothing to ask: it only carries the strip's commands.
+    void OnOnline() override {}
 };
 
 }  // namespace korva

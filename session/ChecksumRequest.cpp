@@ -1,4 +1,4 @@
-#include "link/ChecksumRequest.h"
+#include "session/ChecksumRequest.h"
 
 #include "link/Notifications.h"
 #include "link/SafeMid.h"

@@ -1,4 +1,4 @@
-#include "link/VersionRequest.h"
+#include "session/VersionRequest.h"
 
 #include "link/DeviceVersion.h"
 #include "link/Notifications.h"

@@ -1,19 +1,10 @@
-#include "link/StatusRequest.h"
-
-#include <charconv>
+#include "status/StatusRequest.h"
 
 #include "link/DeviceVersion.h"
 #include "link/Notifications.h"
 #include "link/SafeMid.h"
 
 namespace korva {
-
-double VersionNumber(const std::string& text) {
-    // from_chars, unlike strtod, ignores the locale the toolkit may have installed.
-    double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0;
-}
 
 CStatusRequest::CStatusRequest() {
     CRequest::SetCommand("?STAT");

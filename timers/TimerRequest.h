@@ -19,6 +19,8 @@ public:
     void OnReply(const std::string& line) override;
     // Tells the page the connection changed so it locks its rows.
     void Reset() override;
+    // The seven records are read once per connection, not polled.
+    void OnOnline() override { QueueTimerQueries(); }
 
     // Queues "?TIMR T0" to "?TIMR T6", each acknowledged by its own text, and activates.
     void QueueTimerQueries();

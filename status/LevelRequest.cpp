@@ -1,4 +1,4 @@
-#include "link/LevelRequest.h"
+#include "status/LevelRequest.h"
 
 #include "link/Notifications.h"
 #include "link/SafeMid.h"

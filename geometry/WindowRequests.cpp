@@ -1,4 +1,4 @@
-#include "link/WindowRequests.h"
+#include "geometry/WindowRequests.h"
 
 #include "link/Notifications.h"
 #include "link/SafeMid.h"

@@ -1,4 +1,4 @@
-#include "link/DateTimeRequest.h"
+#include "timers/DateTimeRequest.h"
 
 #include "link/Notifications.h"
 #include "link/SafeMid.h"

@@ -1,4 +1,4 @@
-#include "link/TimerRequest.h"
+#include "timers/TimerRequest.h"
 
 #include "link/Notifications.h"
 #include "link/SafeMid.h"
