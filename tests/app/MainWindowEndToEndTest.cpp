@@ -21,6 +21,7 @@
 #include "errors/FaultGrid.h"
 #include "platform/Ask.h"
 #include "platform/Profile.h"
+#include "tests/support/PanelWindowTest.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/SimulatedHead.h"
 #include "widgets/PortComboBox.h"
@@ -41,20 +42,14 @@ public:
     int Find(const std::string& command, int from = 0) const { return FindReceived(command, from); }
 };
 
-class MainWindowEndToEnd : public ::testing::Test {
+class MainWindowEndToEnd : public testing::PanelWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        // Each test its own settings, never the user's.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path() + "/config");
+        PanelWindowTest::SetUp();
         SetAskHandler([this](const AskRequest& request) {
             asked_.push_back(request.caption + "|" + request.text);
             return AskAnswer::Ok;
         });
-    }
-    void TearDown() override {
-        window_.reset();
-        SetAskHandler(nullptr);
     }
 
     CMainDlg& Start(const QString& storedPort) {
@@ -79,8 +74,6 @@ protected:
     }
     QString Ticker() const { return window_->TickerLine()->Text(); }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<CMainDlg> window_;
     QStringList asked_;
 };
 

@@ -19,22 +19,14 @@
 #include "app/PageTabCtrl.h"
 #include "platform/Ask.h"
 #include "platform/QuitRequests.h"
+#include "tests/support/PanelWindowTest.h"
 #include "tests/support/TabWalk.h"
 
 namespace korva {
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public testing::PanelWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path() + "/config");
-        SetAskHandler([](const AskRequest&) { return AskAnswer::Ok; });
-    }
-    void TearDown() override {
-        window_.reset();
-        SetAskHandler(nullptr);
-    }
     // The window as it first opens; with no stored port it tries nothing.
     CMainDlg& Open() {
         window_ = std::make_unique<CMainDlg>();
@@ -43,9 +35,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         return *window_;
     }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<CMainDlg> window_;
 };
 
 TEST_F(MainWindowTest, EveryTabLiesInsideTheTabRowAtTheFirstSize) {

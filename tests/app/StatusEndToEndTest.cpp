@@ -28,6 +28,7 @@
 #include "status/LampIndicator.h"
 #include "status/LevelRequest.h"
 #include "status/StatusPage.h"
+#include "tests/support/PanelWindowTest.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/SimulatedHead.h"
 #include "widgets/Colors.h"
@@ -82,19 +83,8 @@ private:
     }
 };
 
-class StatusEndToEnd : public ::testing::Test {
+class StatusEndToEnd : public testing::PanelWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        // Each test its own settings, never the user's.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path() + "/config");
-        SetAskHandler([](const AskRequest&) { return AskAnswer::Ok; });
-    }
-    void TearDown() override {
-        window_.reset();
-        SetAskHandler(nullptr);
-    }
-
     // Starts the head and the main window on it, and waits until the panel is online with its
     // Status page shown.
     void StartOnline(const QStringList& options) {
@@ -163,9 +153,7 @@ protected:
         });
     }
 
-    QTemporaryDir dir_;
     std::unique_ptr<Head> head_;
-    std::unique_ptr<CMainDlg> window_;
     CStatusPage* page_ = nullptr;
 };
 

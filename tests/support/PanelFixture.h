@@ -20,26 +20,16 @@
 #include "app/PageTabCtrl.h"
 #include "platform/Ask.h"
 #include "platform/Profile.h"
+#include "tests/support/PanelWindowTest.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/SimulatedHead.h"
 #include "widgets/TextPanel.h"
 
 namespace korva::testing {
 
-class PanelFixture : public ::testing::Test {
+class PanelFixture : public PanelWindowTest {
 protected:
     static constexpr int kConnectMs = 10000;
-
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path() + "/config");
-        // Questions are answered OK unless a test installs its own handler.
-        SetAskHandler([](const AskRequest&) { return AskAnswer::Ok; });
-    }
-    void TearDown() override {
-        window_.reset();
-        SetAskHandler(nullptr);
-    }
 
     // Starts the head with `options` and the main window on it; returns when the panel is online
     // with its Status page shown (a failed wait fails the test).
@@ -91,9 +81,7 @@ protected:
     SimulatedHead& Head() { return *head_; }
     QString Dir() const { return dir_.path(); }
 
-    QTemporaryDir dir_;
     std::unique_ptr<SimulatedHead> head_;
-    std::unique_ptr<CMainDlg> window_;
 };
 
 }  // namespace korva::testing
