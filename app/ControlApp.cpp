@@ -6,6 +6,7 @@
 
 #include "app/MainDlg.h"
 #include "app/MessagesDlg.h"
+#include "platform/QtHead.h"
 #include "platform/QuitRequests.h"
 #include "trends/TrendsDlg.h"
 #include "widgets/CursorBlinkLimit.h"
@@ -41,7 +42,8 @@ int CControlApp::Run() {
     // does.
     CQuitRequests quitRequests;
     CCursorBlinkLimit blinkLimit;
-    CMainDlg dialog;
+    CQtHead head("KORVA");
+    CMainDlg dialog(head.Get());
     EndOnQuitRequest(quitRequests, dialog);
     if (!options_.logFile.isEmpty()) {
         QString reason;
@@ -53,8 +55,7 @@ int CControlApp::Run() {
     }
     std::string reason;
     if (!options_.recordFile.isEmpty() &&
-        !dialog.Trends()->Feed().RecordTo(options_.recordFile.toLocal8Bit().toStdString(),
-                                          &reason)) {
+        !head.Get().Trends().RecordTo(options_.recordFile.toLocal8Bit().toStdString(), &reason)) {
         std::fprintf(stderr, "korva-control: cannot append to the record file '%s': %s\n",
                      qPrintable(options_.recordFile), reason.c_str());
         return 1;

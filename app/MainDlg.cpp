@@ -14,12 +14,12 @@
 #include "app/MessagesDlg.h"
 #include "app/PageSet.h"
 #include "app/PageTabCtrl.h"
-#include "app/RemoteTransport.h"
+#include "app/RemoteDlg.h"
 #include "errors/ErrorHistoryDlg.h"
-#include "link/Notifications.h"
 #include "platform/Ask.h"
 #include "platform/DeviceText.h"
 #include "platform/Profile.h"
+#include "platform/Queued.h"
 #include "session/StatusLines.h"
 #include "status/ErrorTicker.h"
 #include "status/StatusPage.h"
@@ -56,29 +56,18 @@ void CMainDlg::ApplyLook(CTextPanel* line, const LineLook& look) {
     line->SetText(FromDeviceText(look.text));
 }
 
-CMainDlg::CMainDlg(QWidget* parent)
-    : QDialog(parent),
-      target_(this, [this](int id, const std::string&) { OnCommand(id); }),
-      session_(*this, host_) {
+CMainDlg::CMainDlg(Head& head, QWidget* parent) : QDialog(parent), head_(head) {
     NameControl(this, "main", 102);
-    host_.SetSession(&session_);
-    // Both are made once, hidden, and only shown and hidden afterwards.
-    messages_ = new CMessagesDlg(this);
-    session_.SetLogSink(messages_);
-    history_ = new CErrorHistoryDlg(this);
-    trends_ = new CTrendsDlg(this);
-    // The line behind the port name "Remote". As a child it outlives the link, which lets go
-    // of it in the destructor.
-    remote_ = new CRemoteTransport(this);
-    remote_->SetLogSink(messages_);
-    session_.Link().SetRemoteTransport(remote_);
+    // Made once, hidden, and only shown and hidden afterwards; they show the head's own log,
+    // error history and trends.
+    messages_ = new CMessagesDlg(head_.Log(), this);
+    history_ = new CErrorHistoryDlg(head_.Errors(), this);
+    trends_ = new CTrendsDlg(head_.Trends(), this);
+    head_.SetView(this);
 }
 
 CMainDlg::~CMainDlg() {
-    session_.SetLogSink(nullptr);
-    session_.Link().Shutdown();
-    host_.WatchLine(nullptr);
-    host_.SetSession(nullptr);
+    head_.SetView(nullptr);
 }
 
 void CMainDlg::Initialise() {
@@ -86,7 +75,7 @@ void CMainDlg::Initialise() {
     BuildMenu();
     BuildControls();
     BuildPages();
-    ShowPage("Startlogo");
+    ShowPage(SessionPage::Startlogo);
     DoLayout();
     // Tab in reading order: tabs and the page shown, the Date/Time strip, the port, Exit.
     SetTabOrder({tabs_, terminal_ ? terminal_->Page() : nullptr, strip_, portBox_, exitButton_});
@@ -94,8 +83,11 @@ void CMainDlg::Initialise() {
     const QString stored = portForThisRun_.isEmpty() ? ReadPortName() : portForThisRun_;
     portBox_->setCurrentIndex(-1);
     portBox_->setEditText(stored);
-    session_.SetPortName(PortFromQt(stored));
-    session_.OnPortChoice(PortFromQt(stored));
+    // A stored "Remote" asks for the relay's addresses before the first connection.
+    std::string spec;
+    SpecForChoice(stored, spec);
+    Session().SetPortName(spec);
+    Session().OnPortChoice(spec);
 
     normalAction_->setChecked(true);
     setWindowTitle(QStringLiteral("KORVA Control Deluxe"));
@@ -136,12 +128,12 @@ void CMainDlg::BuildMenu() {
     connect(trendsAction_, &QAction::triggered, this, &CMainDlg::OnTrends);
     // The checks follow the sequence, not the click: a refused command changes nothing.
     connect(normalAction_, &QAction::triggered, this, [this] {
-        normalAction_->setChecked(!session_.IsTerminalMode());
-        session_.OnNormalCommand();
+        normalAction_->setChecked(!Session().IsTerminalMode());
+        Session().OnNormalCommand();
     });
     connect(terminalAction_, &QAction::triggered, this, [this] {
-        terminalAction_->setChecked(session_.IsTerminalMode());
-        session_.OnTerminalCommand();
+        terminalAction_->setChecked(Session().IsTerminalMode());
+        Session().OnTerminalCommand();
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -160,6 +152,7 @@ void CMainDlg::BuildControls() {
     NameControl(programGroup_, "main.programGroup", 1003);
 
     portBox_ = new CPortComboBox(client_);
+    portBox_->SetEntrySource([this] { return Session().Registry().PortBoxEntries(); });
     portBox_->setAccessibleName(QStringLiteral("COM-Port"));
     connect(portBox_, &CPortComboBox::portChosen, this, &CMainDlg::OnPortChoice);
 
@@ -191,7 +184,7 @@ void CMainDlg::BuildControls() {
 }
 
 void CMainDlg::BuildPages() {
-    PageContext context{pageRequests_, &target_};
+    PageContext context{head_.Requests(), Queued(this, [this] { OnStatusTexts(); })};
     for (const PageEntry& entry : Pages()) {
         QWidget* page = entry.make(context);
         NameControl(page, entry.name, entry.controlId);
@@ -215,14 +208,14 @@ void CMainDlg::BuildPages() {
         terminal_->Page()->setParent(client_);
         terminal_->Page()->hide();
     }
-    session_.SetPageRequests(pageRequests_.InSendingOrder());
+    head_.HandRequestsToSession();
     statusPage_ = client_->findChild<CStatusPage*>();
     // Typed lines go out on the session's line, whichever transport it is.
     if (terminal_)
-        terminal_->SetSender([this](const std::string& text) { session_.SendRaw(text); });
+        terminal_->SetSender([this](const std::string& text) { Session().SendRaw(text); });
     if (statusPage_)
         statusPage_->SetReplyObserver(
-            [this](const std::string& line) { trends_->Feed().OnStatusReply(line); });
+            [this](const std::string& line) { head_.Trends().OnStatusReply(line); });
 }
 
 void CMainDlg::DoLayout() {
@@ -284,10 +277,6 @@ CTextPanel* CMainDlg::TickerLine() const {
 
 // ---- commands ----
 
-void CMainDlg::OnCommand(int id) {
-    if (id == notify::kStatusTexts) OnStatusTexts();
-}
-
 void CMainDlg::OnStatusTexts() {
     if (!statusPage_) return;
     ApplyLook(laserLine_, LaserStatusLook(statusPage_->GetModeText()));
@@ -298,17 +287,29 @@ void CMainDlg::OnPortChoice() {
     // The operator's own choice is stored, even of the port given for this run.
     portForThisRun_.clear();
     // Choosing "Remote" asks for the relay's addresses again; reopening a lost line does not.
-    if (portBox_->currentText() == QLatin1String("Remote")) remote_->AskOnNextOpen();
-    session_.OnPortChoice(PortFromQt(portBox_->currentText()));
+    std::string spec;
+    SpecForChoice(portBox_->currentText(), spec);
+    Session().OnPortChoice(spec);
+}
+
+bool CMainDlg::SpecForChoice(const QString& choice, std::string& spec) {
+    spec = PortFromQt(choice);
+    if (choice != QLatin1String(kRelayPortName)) return true;
+    QString remote;
+    QString client;
+    // Cancelled: the bare "Remote" does not open, and says why in the Messages log.
+    if (!CRemoteDlg::AskAddresses(this, remote, client)) return false;
+    spec = MakeRelaySpec({remote.trimmed().toStdString(), client.trimmed().toStdString()});
+    return true;
 }
 
 void CMainDlg::OnExit() {
-    session_.OnExit();
+    Session().OnExit();
 }
 
 void CMainDlg::OnAbout() {
     if (!about_) about_ = new CAboutDlg(this);
-    about_->SetVersionText(FromDeviceText(session_.VersionText()));
+    about_->SetVersionText(FromDeviceText(Session().VersionText()));
     about_->open();
 }
 

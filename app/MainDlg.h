@@ -1,16 +1,14 @@
 #pragma once
-// The program's only top-level window: page host, COM-Port box, Exit button, the three status
-// lines and the menu, around the device session that talks to the head. It turns the session's
-// wishes into what is on screen.
+// The main window of one head: page host, COM-Port box, Exit button, the three status lines and
+// the menu, around the head it is given. It turns what the head's session says into what is on
+// screen and the operator's choices into the session's entry points; the conversation itself
+// belongs to the head.
 
 #include <QDialog>
 #include <string>
 
-#include "app/PageRequests.h"
-#include "platform/QtCommandTarget.h"
-#include "platform/QtSessionHost.h"
+#include "head/Head.h"
 #include "session/ConnectionView.h"
-#include "session/DeviceSession.h"
 #include "session/StatusLines.h"
 
 class QAction;
@@ -26,7 +24,6 @@ class CMessagesDlg;
 class CPageTabCtrl;
 class CPortComboBox;
 class CStatusPage;
-class CRemoteTransport;
 class CTextPanel;
 class CErrorTicker;
 class CTrendsDlg;
@@ -35,7 +32,8 @@ class TerminalSeam;
 class CMainDlg : public QDialog, private ConnectionView {
     Q_OBJECT
 public:
-    explicit CMainDlg(QWidget* parent = nullptr);
+    // Shows `head`, which must outlive the window.
+    explicit CMainDlg(Head& head, QWidget* parent = nullptr);
     ~CMainDlg() override;
 
     // Builds the pages and status lines, reads the stored port and starts the first connection
@@ -47,10 +45,6 @@ public:
     void UsePortForThisRun(const QString& name) { portForThisRun_ = name; }
     void SetTerminal(TerminalSeam* terminal) { terminal_ = terminal; }
 
-    // Notifications from the pages (112: new status texts).
-    void OnCommand(int id);
-    CommandTarget* Target() { return &target_; }
-
     // Menu commands, also for tests.
     void OnPortChoice();
     void OnExit();
@@ -58,10 +52,10 @@ public:
     void OnMessages();
     void OnTrends();
 
-    DeviceSession& Session() { return session_; }
+    Head& ShownHead() { return head_; }
+    DeviceSession& Session() { return head_.Session(); }
     // The requests the pages made, by kind.
-    PageRequests& Requests() { return pageRequests_; }
-    CQtSessionHost& SessionHost() { return host_; }
+    PageRequests& Requests() { return head_.Requests(); }
     CPageTabCtrl* Tabs() const { return tabs_; }
     CPortComboBox* PortBox() const { return portBox_; }
     CTextPanel* LaserStatusLine() const { return laserLine_; }
@@ -87,6 +81,9 @@ private:
     static std::string PortFromQt(const QString& name);
     static QString PortToQt(const std::string& name);
     static void ApplyLook(CTextPanel* line, const LineLook& look);
+    // The port box's text as a link spec: "Remote" asks for the relay's addresses first (false
+    // when the operator cancels).
+    bool SpecForChoice(const QString& choice, std::string& spec);
 
     void BuildMenu();
     void BuildControls();
@@ -100,7 +97,11 @@ private:
     void ShowOnTicker(const std::string& text, int background) override;
     void OnErrorAnswer(const std::string& text) override;
     void BlankStatusLines() override;
-    void ShowPage(const std::string& name) override;
+    void ShowPage(SessionPage page) override;
+    void OnOnline() override {}
+    void OnOffline() override {}
+    void OnConnectionLost() override {}
+    void OnVersion(const DeviceVersion&) override {}
     void StorePortName(const std::string& name) override;
     void ReportDeviceNotSupported() override;
     void OnErrorOutput(const std::string& text) override;
@@ -112,11 +113,7 @@ private:
     void HideWindow() override;
     void EndProgram() override;
 
-    CQtCommandTarget target_;
-    CQtSessionHost host_;
-    // Before the session, which serves them until it ends.
-    PageRequests pageRequests_;
-    DeviceSession session_;
+    Head& head_;
     bool ended_ = false;
 
     QMenuBar* menuBar_ = nullptr;
@@ -142,7 +139,6 @@ private:
     CStatusPage* statusPage_ = nullptr;
     QWidget* strip_ = nullptr;
     TerminalSeam* terminal_ = nullptr;
-    CRemoteTransport* remote_ = nullptr;  // the line behind the port name "Remote"
 
     CMessagesDlg* messages_ = nullptr;
     QString portForThisRun_;

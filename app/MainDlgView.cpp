@@ -35,37 +35,51 @@ void CMainDlg::ShowOnTicker(const std::string& text, int background) {
 
 void CMainDlg::OnErrorAnswer(const std::string& text) {
     ticker_->OnErrorAnswer(text);
-    trends_->Feed().OnErrorAnswer(text);
 }
 
 void CMainDlg::BlankStatusLines() {
     ApplyLook(laserLine_, BlankLaserStatusLook());
     ApplyLook(beamLine_, BlankBeamModeLook());
-    // The status shown is gone: the head stopped answering or the panel let go of it.
-    trends_->Feed().OnStatusLost();
 }
 
-void CMainDlg::ShowPage(const std::string& name) {
-    tabs_->ShowPageByName(FromDeviceText(name));
+void CMainDlg::ShowPage(SessionPage page) {
+    switch (page) {
+        case SessionPage::Startlogo:
+            tabs_->ShowPageByName(QStringLiteral("Startlogo"));
+            return;
+        case SessionPage::Status:
+            tabs_->ShowPageByName(QStringLiteral("Status"));
+            return;
+    }
 }
 
-void CMainDlg::StorePortName(const std::string& name) {
-    if (!portForThisRun_.isEmpty() && PortToQt(name) == portForThisRun_) return;
-    WritePortName(PortToQt(name));
+void CMainDlg::StorePortName(const std::string& spec) {
+    // A relay is stored as the port box names it; its addresses are the Remote dialog's.
+    const QString name = PortToQt(Session().Registry().PortBoxName(spec));
+    if (!portForThisRun_.isEmpty() && name == portForThisRun_) return;
+    WritePortName(name);
 }
 
 void CMainDlg::ReportDeviceNotSupported() {
-    AskRequest request;
-    request.parent = this;
-    request.caption = QStringLiteral("Error!");
-    request.text = QStringLiteral("device not supported!");
-    request.buttons = AskButtons::Ok;
-    request.icon = AskIcon::Error;
-    Ask(request);
+    // Shown once the session's round has returned: the session goes on letting the head go
+    // while the box is up.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            AskRequest request;
+            request.parent = this;
+            request.caption = QStringLiteral("Error!");
+            request.text = QStringLiteral("device not supported!");
+            request.buttons = AskButtons::Ok;
+            request.icon = AskIcon::Error;
+            Ask(request);
+        },
+        Qt::QueuedConnection);
 }
 
-void CMainDlg::OnErrorOutput(const std::string& text) {
-    history_->OnErrorOutput(text);
+void CMainDlg::OnErrorOutput(const std::string&) {
+    // The head has taken the output into its error history already.
+    history_->ShowHistory();
 }
 
 void CMainDlg::ShowErrorHistory() {
@@ -107,10 +121,6 @@ void CMainDlg::HideWindow() {
 void CMainDlg::EndProgram() {
     if (ended_) return;
     ended_ = true;
-    host_.ArmDeadline(kNever);
-    host_.WatchLine(nullptr);
-    // The link and the sequence write into the log until here; after this nobody does.
-    session_.SetLogSink(nullptr);
     messages_->hide();
     done(QDialog::Accepted);
 }

@@ -11,9 +11,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "app/LogStamp.h"
 #include "platform/Ask.h"
-#include "platform/Clock.h"
 #include "platform/DeviceText.h"
 #include "widgets/ControlName.h"
 #include "widgets/TabOrder.h"
@@ -26,7 +24,8 @@ constexpr int kClientWidth = 420;
 constexpr int kClientHeight = 300;
 }  // namespace
 
-CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
+CMessagesDlg::CMessagesDlg(HeadLog& log, QWidget* parent) : QDialog(parent), log_(log) {
+    listener_ = log_.AddListener([this](const std::string& line) { OnLogLine(line); });
     NameControl(this, "messages", 131);
     setWindowTitle(QStringLiteral("Messages"));
     setSizeGripEnabled(true);
@@ -76,7 +75,10 @@ CMessagesDlg::CMessagesDlg(QWidget* parent) : QDialog(parent) {
     connect(clear_, &QPushButton::clicked, this, &CMessagesDlg::OnClearList);
     // A modeless dialog only hides; the lines stay and go on being written.
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(stopBox_, &QCheckBox::toggled, this, [this](bool checked) { stop_ = checked; });
+    stopBox_->setChecked(log_.IsStopped());
+    listStale_ = !log_.Lines().empty();
+    connect(stopBox_, &QCheckBox::toggled, this,
+            [this](bool checked) { log_.SetStopped(checked); });
 
     AddAnchor(list_, {0, 0}, {100, 100});
     AddAnchor(group_, {0, 0}, {100, 100});
@@ -105,8 +107,11 @@ void CMessagesDlg::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void CMessagesDlg::Append(const std::string& text) {
-    const std::string line = FormatLogStamp(LocalNow()) + text;
+CMessagesDlg::~CMessagesDlg() {
+    log_.RemoveListener(listener_);
+}
+
+void CMessagesDlg::OnLogLine(const std::string& line) {
     if (appendFile_.isOpen()) {
         const QByteArray bytes = ToDisplayText(line).toUtf8() + '\n';
         // Flushed at once: an unattended run may end by a pulled plug, and the last lines are
@@ -114,12 +119,11 @@ void CMessagesDlg::Append(const std::string& text) {
         if (appendFile_.write(bytes) != bytes.size() || !appendFile_.flush()) {
             const QString reason = appendFile_.errorString();
             appendFile_.close();
-            Append("Log file: writing failed, no more lines go there: " + ToDeviceText(reason));
+            log_.Append("Log file: writing failed, no more lines go there: " +
+                        ToDeviceText(reason));
         }
     }
-    if (stop_) return;  // dropped, not kept for later
-    lines_.push_back(line);
-    if (lines_.size() > static_cast<std::size_t>(kMaxLines)) lines_.pop_front();
+    if (log_.IsStopped()) return;  // the log drops it too
     if (!isVisible()) {
         listStale_ = true;
         return;
@@ -138,12 +142,12 @@ void CMessagesDlg::AddItem(const std::string& line) {
 
 void CMessagesDlg::RefillList() {
     list_->clear();
-    for (const std::string& line : lines_) AddItem(line);
+    for (const std::string& line : log_.Lines()) AddItem(line);
     listStale_ = false;
 }
 
 void CMessagesDlg::OnClearList() {
-    lines_.clear();
+    log_.Clear();
     list_->clear();
     listStale_ = false;
 }
@@ -156,14 +160,14 @@ void CMessagesDlg::showEvent(QShowEvent* event) {
 
 QStringList CMessagesDlg::Lines() const {
     QStringList lines;
-    lines.reserve(static_cast<qsizetype>(lines_.size()));
-    for (const std::string& line : lines_) lines << FromDeviceText(line);
+    lines.reserve(static_cast<qsizetype>(log_.Lines().size()));
+    for (const std::string& line : log_.Lines()) lines << FromDeviceText(line);
     return lines;
 }
 
 QString CMessagesDlg::ShownText() const {
     QString text;
-    for (const std::string& line : lines_) text += ToDisplayText(line) + QLatin1Char('\n');
+    for (const std::string& line : log_.Lines()) text += ToDisplayText(line) + QLatin1Char('\n');
     return text;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The Messages log: the program's diagnostic window, a list of time-stamped lines written by the
-// link and the main window. Keeps at most 101 lines, drops them while Stop is ticked, and keeps
-// its controls anchored to the edges when resized. The lines can be saved to a file or copied,
-// and an unattended run can have every line appended to a file as it is written.
+// The Messages log window of one head: the head's time-stamped lines (its HeadLog keeps the last
+// 101, none while Stop is ticked), with its controls anchored to the edges when resized. The
+// lines can be saved to a file or copied, and an unattended run can have every line appended
+// to a file as it is written.
 
 #include <QDialog>
 #include <QFile>
@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "head/HeadLog.h"
 #include "link/LogSink.h"
 #include "widgets/AnchorLayout.h"
 
@@ -26,20 +27,22 @@ namespace korva {
 class CMessagesDlg : public QDialog, public CLogSink {
     Q_OBJECT
 public:
-    static constexpr int kMaxLines = 101;
+    static constexpr int kMaxLines = HeadLog::kMaxLines;
 
-    explicit CMessagesDlg(QWidget* parent = nullptr);
+    // Shows `log`, which must outlive the window.
+    explicit CMessagesDlg(HeadLog& log, QWidget* parent = nullptr);
+    ~CMessagesDlg() override;
 
-    // Adds "YYYY-MM-DD,hh:mm:ss, " and the text as the last line and scrolls to it; the text is
-    // stored unchanged (a carriage return stays in it and is shown as "\r").
-    void Append(const std::string& text) override;
+    // Writes to the log: "YYYY-MM-DD,hh:mm:ss, " and the text as the last line, scrolled to;
+    // the text is stored unchanged (a carriage return stays in it and is shown as "\r").
+    void Append(const std::string& text) override { log_.Append(text); }
 
     // The stored lines, oldest first, exactly as appended after their time stamps.
     QStringList Lines() const;
     // The stored lines as the list shows them (control characters as escapes), one per line,
     // each ended by a newline: what Save… writes and Copy puts on the clipboard.
     QString ShownText() const;
-    bool IsStopped() const { return stop_; }
+    bool IsStopped() const { return log_.IsStopped(); }
 
     // From now on every appended line, as shown, also goes to the end of `path` (created if
     // missing), Stop or not: a record of an unattended run must not have holes. False, with
@@ -59,6 +62,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void OnLogLine(const std::string& line);
     void AddItem(const std::string& line);
     void RefillList();
     void OnClearList();
@@ -71,12 +75,12 @@ private:
     QPushButton* clear_ = nullptr;
     QPushButton* close_ = nullptr;
     QCheckBox* stopBox_ = nullptr;
-    bool stop_ = false;
-    // The log itself: stamped lines as written (8-bit), oldest first. The list shows them only
-    // while the window is open: the link writes several lines a second for a window that is
-    // mostly closed, and a list widget kept up to date unseen costs more than the rest of the
-    // idle panel. Opening the window fills the list from here.
-    std::deque<std::string> lines_;
+    // The log itself. The list shows its lines only while the window is open: the link writes
+    // several lines a second for a window that is mostly closed, and a list widget kept up to
+    // date unseen costs more than the rest of the idle panel. Opening the window fills the list
+    // from the log.
+    HeadLog& log_;
+    int listener_ = 0;
     bool listStale_ = false;
     SaveFileChooser chooseSaveFile_;
     QFile appendFile_;

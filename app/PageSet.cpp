@@ -27,7 +27,7 @@ const std::vector<PageEntry>& Pages() {
         {"status", 101, QStringLiteral("Status"), PagePlace::Tab,
          [](PageContext& c) {
              auto* page = new CStatusPage;
-             page->SetMainWindow(c.mainWindow);
+             page->SetStatusTextsHandler(c.statusTextsChanged);
              return Bind(page, c.requests.Make<CStatusRequest>(10));
          }},
         {"timer", 109, QStringLiteral("Timer"), PagePlace::Tab,

@@ -8,18 +8,18 @@
 #include <functional>
 #include <vector>
 
-#include "app/PageRequests.h"
+#include "head/PageRequests.h"
+#include "platform/Queued.h"
 
 class QWidget;
 
 namespace korva {
 
-class CommandTarget;
-
 // What a page may be handed when it is made.
 struct PageContext {
-    PageRequests& requests;     // where a page makes its request, with its sending priority
-    CommandTarget* mainWindow;  // for pages that notify the main window (112)
+    PageRequests& requests;  // where a page makes its request, with its sending priority
+    // Tells the main window that the status lines' texts have changed.
+    std::function<void()> statusTextsChanged;
 };
 
 enum class PagePlace {
@@ -40,10 +40,12 @@ struct PageEntry {
 // The pages in creation order; tabs appear in this order.
 const std::vector<PageEntry>& Pages();
 
-// The usual wiring: the request notifies the page, and the page sends through the request.
+// The usual wiring: the request hands its lines to the page (after the reply dispatch, through
+// the page's event queue), and the page sends through the request.
 template <typename Page, typename Request>
 Page* Bind(Page* page, Request& request) {
-    request.SetOwner(page->Target());
+    request.SetLineHandler(
+        QueuedLine(page, [page](const std::string& line) { page->OnReply(line); }));
     page->SetRequest(&request);
     return page;
 }

@@ -95,13 +95,12 @@ void BM_SendPathEngineOnly(benchmark::State& state) {
     // Each command comes after the 100 ms gap the link keeps between new lines.
     korva::LinkTime now{};
     CDeviceLink link([&now] { return now; });
-    link.SetRemoteTransport(&session);
-    link.Connect("Remote");
+    link.Connect(session, "fuzz");
     link.SetChecksumMode(true);
     const std::string command = "!LEV 60";
     int64_t bytes = 0;
     for (auto _ : state) {
-        link.QueueSend(command, "!LEV", false, "");
+        link.QueueSend({command, "!LEV", false, ""});
         now += CDeviceLink::kLineGap;
         link.Service();
         bytes += static_cast<int64_t>(command.size()) + 3;
@@ -129,7 +128,7 @@ void BM_SendPathPty(benchmark::State& state) {
     char sink[4096];
     int64_t bytes = 0;
     for (auto _ : state) {
-        link.QueueSend(command, "!LEV", false, "");
+        link.QueueSend({command, "!LEV", false, ""});
         now += CDeviceLink::kLineGap;
         link.Service();
         bytes += static_cast<int64_t>(command.size()) + 3;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/MainDlg.h"
+#include "platform/QtHead.h"
 #include "status/StatusPage.h"
 #include "widgets/PictureButton.h"
 #include "widgets/TextPanel.h"
@@ -192,7 +193,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no pseudo-terminal\n");
         return 1;
     }
-    korva::CMainDlg window;
+    korva::CQtHead panelHead("KORVA");
+    korva::CMainDlg window(panelHead.Get());
     window.UsePortForThisRun(QString::fromStdString(head.Path()));
     window.Initialise();
     window.show();

@@ -12,7 +12,17 @@
 
 namespace korva {
 
-CErrorHistoryDlg::CErrorHistoryDlg(QWidget* parent) : QDialog(parent) {
+CErrorHistoryDlg::CErrorHistoryDlg(ErrorHistory& history, QWidget* parent)
+    : QDialog(parent), history_(history) {
+    Build();
+}
+
+CErrorHistoryDlg::CErrorHistoryDlg(QWidget* parent)
+    : QDialog(parent), ownHistory_(std::make_unique<ErrorHistory>()), history_(*ownHistory_) {
+    Build();
+}
+
+void CErrorHistoryDlg::Build() {
     NameControl(this, "errorHistory", 168);
     setWindowTitle(QStringLiteral("Error History"));
 
@@ -43,7 +53,10 @@ CErrorHistoryDlg::CErrorHistoryDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CErrorHistoryDlg::OnErrorOutput(const std::string& text) {
-    if (!history_.OnErrorOutput(text)) return;
+    if (history_.OnErrorOutput(text)) ShowHistory();
+}
+
+void CErrorHistoryDlg::ShowHistory() {
     const FaultGridMarks& marks = history_.Marks();
     for (int fault = 0; fault < FaultGridMarks::kFaults; ++fault) {
         for (int source = 0; source < FaultGridMarks::kSources; ++source) {

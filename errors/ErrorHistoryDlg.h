@@ -4,6 +4,7 @@
 // hidden by the main window; it never talks to the head.
 
 #include <QDialog>
+#include <memory>
 #include <string>
 
 #include "errors/ErrorHistory.h"
@@ -18,11 +19,16 @@ class CFaultGrid;
 class CErrorHistoryDlg : public QDialog {
     Q_OBJECT
 public:
+    // Shows `history` (a head's), which must outlive the window.
+    explicit CErrorHistoryDlg(ErrorHistory& history, QWidget* parent = nullptr);
+    // With a history of its own.
     explicit CErrorHistoryDlg(QWidget* parent = nullptr);
 
-    // Takes the text after "->" of an "Error occured ->" notice: marks its faults and shows its
-    // number of errors. Empty texts and the head's echo of "/EO D" change nothing.
+    // Takes the text after "->" of an "Error occured ->" notice into the history and shows it.
+    // Empty texts and the head's echo of "/EO D" change nothing.
     void OnErrorOutput(const std::string& text);
+    // Shows the history as it stands: its faults marked, its number of errors.
+    void ShowHistory();
     // Shows the dialog at its normal size in front of the other windows, also when it had been
     // minimised or maximised or lay behind another window: the operator is to see the news.
     void ShowRaised();
@@ -31,7 +37,10 @@ public:
     QString ErrorCountText() const;
 
 private:
-    ErrorHistory history_;
+    void Build();
+
+    std::unique_ptr<ErrorHistory> ownHistory_;
+    ErrorHistory& history_;
     CFaultGrid* grid_ = nullptr;
     QLabel* count_ = nullptr;
     QPushButton* close_ = nullptr;

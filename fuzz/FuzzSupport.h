@@ -27,8 +27,7 @@ inline void Check(bool condition) {
 inline std::vector<std::string> Lines(const std::uint8_t* data, std::size_t size) {
     NullTransport session;
     CDeviceLink link;
-    link.SetRemoteTransport(&session);
-    link.Connect("Remote");
+    link.Connect(session, "fuzz");
     std::vector<std::string> lines;
     std::string line;
     const char* p = reinterpret_cast<const char*>(data);

@@ -22,9 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Time moves on 50 ms at a time, so the watchdogs and re-sends run among the reads.
     korva::LinkTime now{};
     korva::CDeviceLink link([&now] { return now; });
-    link.SetRemoteTransport(&session);
-    link.Connect("Remote");
-    link.QueueSend("!LEV 60", "!LEV", true, "!LEV 60");
+    link.Connect(session, "fuzz");
+    link.QueueSend({"!LEV 60", "!LEV", true, "!LEV 60"});
     link.Service();
 
     std::size_t at = 0;

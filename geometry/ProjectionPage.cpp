@@ -1,4 +1,5 @@
 #include "geometry/ProjectionPage.h"
+#include "platform/Queued.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,7 +10,6 @@
 #include "geometry/NumberGroup.h"
 #include "geometry/WindowReply.h"
 #include "geometry/WindowRequests.h"
-#include "link/Notifications.h"
 #include "widgets/Colors.h"
 #include "widgets/ControlName.h"
 #include "widgets/DragEdit.h"
@@ -29,9 +29,7 @@ QString DescribeGains(const EdgeValues& v) {
 
 }  // namespace
 
-CProjectionPage::CProjectionPage(QWidget* parent)
-    : QWidget(parent),
-      target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
+CProjectionPage::CProjectionPage(QWidget* parent) : QWidget(parent) {
     NameControl(this, "projection", 106);
     auto* frame = new QGroupBox(QStringLiteral("Projektion"), this);
     NameControl(frame, "projection.frame", 1195);
@@ -40,7 +38,7 @@ CProjectionPage::CProjectionPage(QWidget* parent)
     NameControl(editor_, "projection.editor", 114);
     editor_->setAccessibleName(QStringLiteral("Projektion"));
     editor_->setFixedSize(kEditorSide, kEditorSide);
-    editor_->SetNotifyTarget(&target_);
+    editor_->SetChangeHandler(Queued(this, [this] { OnEditorChanged(); }));
     editor_->SetDescriber(DescribeGains);
     // Gains (X, Y) are the window (-X, -Y, X, Y): centred, and inverted for a negative gain.
     editor_->SetValueRange(-100, -100, 100, 100);
@@ -80,13 +78,6 @@ CProjectionPage::~CProjectionPage() {
     // on a page that is half destroyed.
     xField_->disconnect(this);
     yField_->disconnect(this);
-}
-
-void CProjectionPage::OnCommand(int id, const std::string& text) {
-    if (id == notify::kReplyReady)
-        OnReply(text);
-    else if (id == notify::kWindowChanged)
-        OnEditorChanged();
 }
 
 void CProjectionPage::OnFieldChanged(bool x) {

@@ -6,8 +6,6 @@
 #include <QWidget>
 #include <string>
 
-#include "platform/QtCommandTarget.h"
-
 class QPushButton;
 
 namespace korva {
@@ -22,11 +20,11 @@ class CProjectionPage : public QWidget {
 public:
     explicit CProjectionPage(QWidget* parent = nullptr);
     ~CProjectionPage() override;
+    // A line its request accepted.
+    void OnReply(const std::string& text);
 
-    CommandTarget* Target() { return &target_; }
     // Without a request nothing is sent and no reply is read.
     void SetRequest(CGainRequest* request) { request_ = request; }
-    void OnCommand(int id, const std::string& text);
 
     CDragEdit* XField() const { return xField_; }
     CDragEdit* YField() const { return yField_; }
@@ -41,13 +39,11 @@ public:
 private:
     void OnFieldChanged(bool x);
     void OnEditorChanged();
-    void OnReply(const std::string& text);
     void OnReset();
     void RefreshEditor();
     void SendGain(bool x, int percent, int width);
     void Send(const std::string& command, const std::string& word);
 
-    CQtCommandTarget target_;
     CGainRequest* request_ = nullptr;
     CUpDown* ySpin_ = nullptr;
     CUpDown* xSpin_ = nullptr;

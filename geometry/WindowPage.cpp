@@ -1,4 +1,5 @@
 #include "geometry/WindowPage.h"
+#include "platform/Queued.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,7 +10,6 @@
 #include "geometry/NumberGroup.h"
 #include "geometry/WindowReply.h"
 #include "geometry/WindowRequests.h"
-#include "link/Notifications.h"
 #include "widgets/Colors.h"
 #include "widgets/ControlName.h"
 #include "widgets/DragEdit.h"
@@ -34,9 +34,7 @@ QString ControlName(const WindowPageKind& kind, const char* control) {
 }  // namespace
 
 CWindowPage::CWindowPage(const WindowPageKind& kind, QWidget* parent)
-    : QWidget(parent),
-      kind_(kind),
-      target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
+    : QWidget(parent), kind_(kind) {
     NameControl(this, kind.name, kind.pageId);
     auto* frame = new QGroupBox(QString::fromLatin1(kind.frameTitle), this);
     NameControl(frame, ControlName(kind, "frame"), kind.frameId);
@@ -46,7 +44,7 @@ CWindowPage::CWindowPage(const WindowPageKind& kind, QWidget* parent)
     editor_->setAccessibleName(QString::fromLatin1(kind.frameTitle));
     // A fixed square: the editor's pixel field is laid out once, for this size.
     editor_->setFixedSize(kEditorSide, kEditorSide);
-    editor_->SetNotifyTarget(&target_);
+    editor_->SetChangeHandler(Queued(this, [this] { OnEditorChanged(); }));
     editor_->SetValueRange(-100, 100, 100, -100);
     if (kind.showBitmap) editor_->LoadBackground(CWindowEditor::FieldPicture());
     editor_->SetColors(colors::ButtonFace(), QColor(10, 180, 180), Qt::black, Qt::white);
@@ -84,13 +82,6 @@ CWindowPage::~CWindowPage() {
     // Closing the window moves the focus out of a field, which would run the change handling
     // on a page that is half destroyed.
     for (CDragEdit* field : fields_) field->disconnect(this);
-}
-
-void CWindowPage::OnCommand(int id, const std::string& text) {
-    if (id == notify::kReplyReady)
-        OnReply(text);
-    else if (id == notify::kWindowChanged)
-        OnEditorChanged();
 }
 
 void CWindowPage::OnFieldChanged(Edge edge) {

@@ -7,7 +7,6 @@
 #include <array>
 #include <string>
 
-#include "platform/QtCommandTarget.h"
 #include "widgets/WindowGeometry.h"
 
 class QPushButton;
@@ -47,9 +46,8 @@ class CWindowPage : public QWidget {
     Q_OBJECT
 public:
     ~CWindowPage() override;
-
-    CommandTarget* Target() { return &target_; }
-    void OnCommand(int id, const std::string& text);
+    // A line its request accepted.
+    void OnReply(const std::string& text);
 
     CDragEdit* Field(Edge edge) const { return fields_[Index(edge)]; }
     CUpDown* Spin(Edge edge) const { return spins_[Index(edge)]; }
@@ -67,14 +65,12 @@ private:
     static std::size_t Index(Edge edge) { return static_cast<std::size_t>(edge); }
     void OnFieldChanged(Edge edge);
     void OnEditorChanged();
-    void OnReply(const std::string& text);
     void OnReset();
     void RefreshEditor();
     void SendEdge(Edge edge, int percent);
     void Send(const std::string& command, const std::string& word);
 
     const WindowPageKind& kind_;
-    CQtCommandTarget target_;
     CWindowQueryRequest* request_ = nullptr;
     std::array<CDragEdit*, 4> fields_{};
     std::array<CUpDown*, 4> spins_{};

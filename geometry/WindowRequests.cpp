@@ -1,6 +1,5 @@
 #include "geometry/WindowRequests.h"
 
-#include "link/Notifications.h"
 #include "link/SafeMid.h"
 
 namespace korva {
@@ -12,7 +11,7 @@ CWindowQueryRequest::CWindowQueryRequest(const std::string& query) : query_(quer
 
 void CWindowQueryRequest::OnReply(const std::string& line) {
     if (!Contains(line, query_) || !Contains(line, "ACK")) return;
-    Notify(notify::kReplyReady, line);
+    Hand(line);
 }
 
 }  // namespace korva

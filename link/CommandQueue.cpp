@@ -10,7 +10,7 @@ int CCommandQueue::Enqueue(CCommandEntry entry) {
         auto shared = std::make_shared<const CCommandEntry>(std::move(entry));
         if (!shared->coalescingKey.empty()) {
             for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-                if ((*it)->command.find(shared->coalescingKey) != std::string::npos) {
+                if ((*it)->text.find(shared->coalescingKey) != std::string::npos) {
                     // Only the queue's reference goes; a holder of the old entry keeps it.
                     *it = std::move(shared);
                     return -1;
@@ -24,15 +24,11 @@ int CCommandQueue::Enqueue(CCommandEntry entry) {
     return Count();
 }
 
-bool CCommandQueue::TakeHead(std::string& command, std::string& coalescingKey,
-                             bool& expectsAcknowledge, std::string& acknowledgeKey) {
+bool CCommandQueue::TakeHead(Command& command) {
     if (entries_.empty()) return false;
     const CommandEntryPtr head = std::move(entries_.front());
     entries_.pop_front();
-    command = head->command;
-    coalescingKey = head->coalescingKey;
-    expectsAcknowledge = head->expectsAcknowledge;
-    acknowledgeKey = head->acknowledgeKey;
+    command = *head;
     return true;
 }
 

@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "link/Command.h"
+
 namespace korva {
 
-struct CCommandEntry {
-    std::string command;         // text to send; in a receive queue, the received line
-    std::string acknowledgeKey;  // text an acknowledgement line must contain; may be empty
-    std::string coalescingKey;   // see CCommandQueue::Enqueue; may be empty
-    bool expectsAcknowledge = false;
-};
+using CCommandEntry = Command;
 
 using CommandEntryPtr = std::shared_ptr<const CCommandEntry>;
 
@@ -28,9 +25,8 @@ public:
     // Returns the number of entries after an append, -1 after a replacement.
     int Enqueue(CCommandEntry entry);
 
-    // Unlinks the head entry and copies its values out; false when the queue is empty.
-    bool TakeHead(std::string& command, std::string& coalescingKey, bool& expectsAcknowledge,
-                  std::string& acknowledgeKey);
+    // Unlinks the head entry and copies it out; false when the queue is empty.
+    bool TakeHead(Command& command);
 
     void Clear() { entries_.clear(); }
     int Count() const { return static_cast<int>(entries_.size()); }

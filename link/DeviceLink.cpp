@@ -38,35 +38,22 @@ std::string CDeviceLink::WithChecksum(const std::string& command) {
 }
 
 bool CDeviceLink::Connect(const std::string& portName) {
-    if (open_) return true;
-    portName_ = portName;
-    line_->Close();
-    ResetQueues();
-    remoteMode_ = portName == "Remote";
-    line_ = remoteMode_ ? remoteTransport_ : &port_;
-    if (line_ == nullptr) {
-        line_ = &port_;
-        remoteMode_ = false;
-        open_ = false;
-        lastOpenError_ = "remote operation is not available";
-        return false;
-    }
-    open_ = line_->Open(portName);
-    if (!open_) remoteMode_ = false;
-    lastOpenError_ = open_ ? std::string() : line_->LastError();
-    if (open_ && !remoteMode_) ApplyLineSettings();
-    ResetQueues();
-    return open_;
+    return Connect(port_, portName);
 }
 
-void CDeviceLink::ApplyLineSettings() {
-    // Their results are not examined: a device that refuses one is found out by the silence
-    // watchdog.
-    port_.SetBaudRate(baudRate_);
-    port_.SetDataFormat(static_cast<std::uint8_t>(dataBits_), stopBits_);
-    port_.SetHandshake(handshake_);
-    port_.SetDtr(dtr_);
-    port_.SetParity(parity_ != 0, parity_ != 1);
+bool CDeviceLink::Connect(Transport& line, const std::string& name) {
+    if (open_) return true;
+    portName_ = name;
+    line_->Close();
+    ResetQueues();
+    line_ = &line;
+    open_ = line_->Open(name);
+    lastOpenError_ = open_ ? std::string() : line_->LastError();
+    if (open_) line_->SetLineFormat(LineFormat{});
+    // A line that did not open is not kept: its owner may let go of it at once.
+    if (!open_) line_ = &port_;
+    ResetQueues();
+    return open_;
 }
 
 void CDeviceLink::ClearReceiveQueue() {
@@ -92,7 +79,6 @@ void CDeviceLink::Disconnect() {
     ResetQueues();
     line_->Close();
     line_ = &port_;
-    remoteMode_ = false;
     open_ = false;
     waitingForAcknowledge_ = false;
     checksumMode_ = false;
@@ -105,22 +91,14 @@ void CDeviceLink::Shutdown() {
     sendQueue_.Clear();
 }
 
-int CDeviceLink::QueueSend(const std::string& command, const std::string& coalescingKey,
-                           bool expectsAcknowledge, const std::string& acknowledgeKey) {
-    CCommandEntry entry;
-    entry.command = command;
-    entry.coalescingKey = coalescingKey;
-    entry.expectsAcknowledge = expectsAcknowledge;
-    entry.acknowledgeKey = acknowledgeKey;
-    return sendQueue_.Enqueue(std::move(entry));
+int CDeviceLink::QueueSend(Command command) {
+    return sendQueue_.Enqueue(std::move(command));
 }
 
 bool CDeviceLink::TakeReceived(std::string& line) {
-    std::string coalescingKey;
-    std::string acknowledgeKey;
-    bool expectsAcknowledge = false;
-    const bool took =
-        receiveQueue_.TakeHead(line, coalescingKey, expectsAcknowledge, acknowledgeKey);
+    Command received;
+    const bool took = receiveQueue_.TakeHead(received);
+    if (took) line = std::move(received.text);
     if (took) ++lineCounts_.taken;
     // The owner has caught up: one log line for the whole overflow, not one per dropped line.
     if (receiveQueue_.Empty()) ReportDroppedLines();
@@ -170,9 +148,8 @@ void CDeviceLink::EnqueueReceived(CCommandEntry entry) {
     if (count < 0) ++lineCounts_.coalesced;
     if (count <= kMaxReceivedLines) return;
     // Over the cap after an append: drop the oldest line.
-    std::string command, coalescingKey, acknowledgeKey;
-    bool expectsAcknowledge = false;
-    receiveQueue_.TakeHead(command, coalescingKey, expectsAcknowledge, acknowledgeKey);
+    Command oldest;
+    receiveQueue_.TakeHead(oldest);
     ++droppedLines_;
     ++lineCounts_.dropped;
 }
@@ -236,11 +213,9 @@ void CDeviceLink::CompleteLine() {
             }
         }
     }
-    CCommandEntry entry;
-    entry.command = line;
-    entry.coalescingKey = line;
     ++lineCounts_.completed;
-    EnqueueReceived(std::move(entry));
+    // A newer copy of a line still waiting replaces it.
+    EnqueueReceived(Command(line).CoalescedBy(line));
     receiveBuffer_.clear();
 }
 
@@ -305,14 +280,12 @@ void CDeviceLink::ResendStep(LinkTime now) {
 }
 
 void CDeviceLink::StartLine(LinkTime now) {
-    std::string command;
-    std::string coalescingKey;
-    bool expectsAcknowledge = false;
-    if (!sendQueue_.TakeHead(command, coalescingKey, expectsAcknowledge, takenAcknowledgeKey_))
-        return;
-    pendingOutput_ = (checksumMode_ ? WithChecksum(command) : command) + kCarriageReturn;
+    Command command;
+    if (!sendQueue_.TakeHead(command)) return;
+    takenAcknowledgeKey_ = command.acknowledgeKey;
+    pendingOutput_ = (checksumMode_ ? WithChecksum(command.text) : command.text) + kCarriageReturn;
     pendingIsNewEntry_ = true;
-    currentExpectsAcknowledge_ = expectsAcknowledge;
+    currentExpectsAcknowledge_ = command.expectsAcknowledge;
     currentAcknowledgeKey_ = takenAcknowledgeKey_;
     acknowledgeCycleStart_ = now;
     resendSlot_ = 1;

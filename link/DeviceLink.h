@@ -63,7 +63,10 @@ public:
     CDeviceLink(const CDeviceLink&) = delete;
     CDeviceLink& operator=(const CDeviceLink&) = delete;
 
+    // Opens the link's own serial port by its name.
     bool Connect(const std::string& portName);
+    // Opens `line` (not owned: it must stay alive until the link is disconnected) as `name`.
+    bool Connect(Transport& line, const std::string& name);
     void Disconnect();
     void Shutdown();
     void ResetQueues();
@@ -91,8 +94,7 @@ public:
     // The silence or refusal watchdog gave up on the head since the last call (once each time).
     bool TakeConnectionLost();
 
-    int QueueSend(const std::string& command, const std::string& coalescingKey,
-                  bool expectsAcknowledge, const std::string& acknowledgeKey);
+    int QueueSend(Command command);
     bool TakeReceived(std::string& line);
     // Relayed or injected bytes: split into lines like bytes read from the line. 0 if at least
     // one line was completed, else -1. Only a completed line counts as a sign of life: bytes that
@@ -106,12 +108,7 @@ public:
     const std::string& PortName() const { return portName_; }
     // The operating system's reason for the last failed open, for the Messages log.
     const std::string& LastOpenError() const { return lastOpenError_; }
-    // The line behind the port name "Remote" (the remote link to a relay PC). Not owned: it must
-    // outlive the link, or be detached (nullptr) while the link is closed. Without one, "Remote"
-    // fails to open.
-    void SetRemoteTransport(Transport* remote) { remoteTransport_ = remote; }
-    bool RemoteMode() const { return remoteMode_; }
-    // The line in use (the serial port, or the remote transport in remote mode).
+    // The line in use (the link's own serial port, or the line it was connected with).
     Transport& Line() { return *line_; }
     const LinkClock& Clock() const { return clock_; }
 
@@ -141,18 +138,11 @@ private:
     void GiveUp();
     void ReportDroppedLines();
     void ClearReceiveQueue();
-    void ApplyLineSettings();
     void Log(const std::string& text);
 
     LinkClock clock_;
     CSerialPort port_;
-    Transport* line_ = &port_;  // the serial port, or the remote transport in remote mode
-    unsigned baudRate_ = 9600;
-    unsigned dataBits_ = 8;
-    unsigned stopBits_ = 1;
-    unsigned parity_ = 0;
-    bool handshake_ = false;
-    bool dtr_ = false;
+    Transport* line_ = &port_;  // the own serial port, or the line connected with
     std::string portName_ = "COM1";
     bool open_ = false;
     std::string pendingOutput_;
@@ -176,8 +166,6 @@ private:
     bool connectionLost_ = false;
     bool discardingOverlongLine_ = false;
     int droppedLines_ = 0;
-    bool remoteMode_ = false;
-    Transport* remoteTransport_ = nullptr;
     std::string lastOpenError_;
     CLogSink* logSink_ = nullptr;
     ReceivedLineCounts lineCounts_;

@@ -4,13 +4,9 @@
 
 namespace korva {
 
-DeviceVersion& DeviceVersion::Current() {
-    static DeviceVersion instance;
-    return instance;
-}
-
-void DeviceVersion::ResetToDefaults() {
-    Current() = DeviceVersion{};
+const DeviceVersion& DeviceVersion::Defaults() {
+    static const DeviceVersion defaults;
+    return defaults;
 }
 
 double VersionNumber(const std::string& text) {

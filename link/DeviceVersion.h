@@ -1,6 +1,7 @@
 #pragma once
-// What the head told us about itself in its version answer. Program-wide because the main
-// window, the status page, the status request and the timer page all read it.
+// What a head told us about itself in its version answer. Each head has its own, kept by its
+// session; the status request, the status page and the timer page read it through their
+// request.
 
 #include <string>
 
@@ -11,10 +12,8 @@ struct DeviceVersion {
     std::string hardwareCode = "100";
     std::string hardwareRevision = "0503";
 
-    // The one instance of the running program.
-    static DeviceVersion& Current();
-    // Back to the values the program starts with (tests, and nothing else).
-    static void ResetToDefaults();
+    // What a head is taken to be until it has answered.
+    static const DeviceVersion& Defaults();
 };
 
 // A version text such as "4.2" read as a decimal number, whatever the process locale says;

@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "link/Command.h"
 #include "link/CommandQueue.h"
+#include "link/DeviceVersion.h"
 
 namespace korva {
-
-class CommandTarget;
 
 class CRequest {
 public:
@@ -23,7 +23,7 @@ public:
         active_ = active;
         if (active && activated_) activated_();
     }
-    virtual void SetCommand(const std::string& text) { commandText_ = text; }
+    virtual void SetCommand(const std::string& text) { command_.text = text; }
     virtual void OnReply(const std::string& line) = 0;
     // Most kinds neither poll nor keep state across connections: both default to nothing.
     virtual void OnTick(int /*counter*/) {}
@@ -32,11 +32,9 @@ public:
     // at once; a kind that only carries a page's commands, or asks something else, overrides.
     virtual void OnOnline() { SetActive(true); }
 
-    void QueueCommand(const std::string& command, const std::string& coalescingKey,
-                      bool expectsAcknowledge, const std::string& acknowledgeKey);
+    void QueueCommand(Command command);
     // The head of the own queue, or else the default command with the request's own settings.
-    void NextCommand(std::string& command, std::string& coalescingKey, bool& expectsAcknowledge,
-                     std::string& acknowledgeKey);
+    Command NextCommand();
     void ClearQueue() { ownQueue_.Clear(); }
     // With flag true and an empty key, the key becomes the current command text.
     void SetAcknowledge(bool expectsAcknowledge, const std::string& key);
@@ -47,32 +45,41 @@ public:
         Send(command, std::string(), acknowledgeKey);
     }
 
-    void SetOwner(CommandTarget* owner) { owner_ = owner; }
+    // Where the request hands each line it accepts (or the text it made of one): its owner, a
+    // page or the session. The owner decides when to act on it; the request never waits.
+    using LineHandler = std::function<void(const std::string& line)>;
+    void SetLineHandler(LineHandler handler) { handler_ = std::move(handler); }
+    bool HasLineHandler() const { return static_cast<bool>(handler_); }
+    // The head's version as its session knows it; the defaults until a session is set.
+    void SetDeviceVersion(const DeviceVersion* version) { version_ = version; }
+    const DeviceVersion& Version() const {
+        return version_ ? *version_ : DeviceVersion::Defaults();
+    }
     // Set by the request list while the request is registered.
     void SetActivationListener(std::function<void()> listener) { activated_ = std::move(listener); }
-    CommandTarget* Owner() const { return owner_; }
 
     bool IsActive() const { return active_; }
-    const std::string& CommandText() const { return commandText_; }
-    const std::string& AcknowledgeKey() const { return acknowledgeKey_; }
-    const std::string& CoalescingKey() const { return coalescingKey_; }
-    bool ExpectsAcknowledge() const { return expectsAcknowledge_; }
+    const Command& DefaultCommand() const { return command_; }
+    const std::string& CommandText() const { return command_.text; }
+    const std::string& AcknowledgeKey() const { return command_.acknowledgeKey; }
+    const std::string& CoalescingKey() const { return command_.coalescingKey; }
+    bool ExpectsAcknowledge() const { return command_.expectsAcknowledge; }
     const CCommandQueue& OwnQueue() const { return ownQueue_; }
     int RegistrationNumber() const { return registrationNumber_; }
     void SetRegistrationNumber(int number) { registrationNumber_ = number; }
 
 protected:
-    // Posts a notification with the line it concerns to the owner, if there is one.
-    void Notify(int id, const std::string& line);
+    // Hands the line to the owner, if there is one.
+    void Hand(const std::string& line) const {
+        if (handler_) handler_(line);
+    }
 
     bool active_ = false;
-    CommandTarget* owner_ = nullptr;
+    LineHandler handler_;
+    const DeviceVersion* version_ = nullptr;
     std::function<void()> activated_;
     int registrationNumber_ = -1;
-    std::string commandText_;
-    std::string acknowledgeKey_;
-    std::string coalescingKey_;
-    bool expectsAcknowledge_ = false;
+    Command command_;  // the default command, sent when the own queue is empty
     CCommandQueue ownQueue_;
 };
 

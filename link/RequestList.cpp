@@ -22,7 +22,7 @@ int CRequestList::Register(CRequest* request) {
 }
 
 void CRequestList::ClearAll() {
-    // Reset may post notifications but never touches the list, so plain iteration is safe.
+    // Reset may hand on what it knew but never touches the list, so plain iteration is safe.
     for (const Node& node : nodes_) {
         node.request->Reset();
         node.request->SetActivationListener(nullptr);
@@ -30,12 +30,11 @@ void CRequestList::ClearAll() {
     nodes_.clear();
 }
 
-bool CRequestList::NextActiveCommand(std::string& command, std::string& coalescingKey,
-                                     bool& expectsAcknowledge, std::string& acknowledgeKey) {
+bool CRequestList::NextActiveCommand(Command& command) {
     for (const Node& node : nodes_) {
         CRequest* request = node.request;
         if (!request->IsActive()) continue;
-        request->NextCommand(command, coalescingKey, expectsAcknowledge, acknowledgeKey);
+        command = request->NextCommand();
         if (request->OwnQueue().Empty()) request->SetActive(false);
         return true;
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "link/Command.h"
+
 namespace korva {
 
 class CRequest;
@@ -17,8 +19,7 @@ public:
     // Resets every registered request in order, then unregisters all; serials continue.
     void ClearAll();
     // Serves the earliest registered active request; false when none is active.
-    bool NextActiveCommand(std::string& command, std::string& coalescingKey,
-                           bool& expectsAcknowledge, std::string& acknowledgeKey);
+    bool NextActiveCommand(Command& command);
     void BroadcastReply(const std::string& line);
     // The poll rhythm: each registered request's OnTick with the counter value the requests
     // act on.

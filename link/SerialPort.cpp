@@ -62,7 +62,7 @@ CSerialPort::~CSerialPort() {
 }
 
 std::string CSerialPort::DevicePath(const std::string& portName) {
-    if (portName.empty() || portName == "Remote") return {};
+    if (portName.empty()) return {};
     unsigned long number = 0;
     if (ComNumber(portName, number)) return "/dev/ttyS" + std::to_string(number - 1);
     if (portName[0] == '/') return portName;
@@ -248,6 +248,14 @@ long CSerialPort::Write(const char* buffer, long count) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
         return -1;
     }
+}
+
+void CSerialPort::SetLineFormat(const LineFormat& format) {
+    SetBaudRate(format.baudRate);
+    SetDataFormat(format.dataBits, format.stopBits);
+    SetHandshake(format.handshake);
+    SetDtr(format.dtr);
+    SetParity(format.parity, format.oddParity);
 }
 
 }  // namespace korva

@@ -20,7 +20,7 @@ public:
     CSerialPort& operator=(const CSerialPort&) = delete;
 
     // "COM1".."COMn" name /dev/ttyS0..; a name beginning with "/" is a device path as it
-    // stands; any other name is looked up under /dev/. "Remote" is never a device (empty).
+    // stands; any other name is looked up under /dev/; an empty name is no device (empty).
     static std::string DevicePath(const std::string& portName);
 
     // True when the device is open and configured. Opening an open port reopens it.
@@ -47,6 +47,7 @@ public:
     // when closed or failed. The descriptor turns writable when there is room again.
     long Write(const char* buffer, long count) override;
     int Descriptor() const override { return fd_; }
+    void SetLineFormat(const LineFormat& format) override;
 
     // The operating system's reason for the last failed Open (reason and device path).
     const std::string& LastError() const override { return lastError_; }

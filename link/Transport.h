@@ -3,10 +3,23 @@
 // remote session to a relay PC is the other. The engine frames, splits and times lines itself
 // and only asks the line to open, move bytes without blocking, and say why it failed.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace korva {
+
+// The head's byte format on a serial line. A line that has no such settings (the relay PC sets
+// its own port) ignores it.
+struct LineFormat {
+    std::uint32_t baudRate = 9600;
+    std::uint8_t dataBits = 8;
+    std::uint32_t stopBits = 1;
+    bool parity = false;
+    bool oddParity = true;
+    bool handshake = false;
+    bool dtr = false;
+};
 
 class Transport {
 public:
@@ -33,6 +46,9 @@ public:
     // owner watches it; a line without one (the remote link) calls the wake-up instead, from
     // any thread, and must never block in it.
     virtual int Descriptor() const { return -1; }
+    // Applied to an open line; results are not examined: a device that refuses a setting is
+    // found out by the silence watchdog.
+    virtual void SetLineFormat(const LineFormat& /*format*/) {}
     virtual void SetWakeup(std::function<void()> /*wake*/) {}
 };
 

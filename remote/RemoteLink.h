@@ -86,6 +86,8 @@ public:
     long Read(char* buffer, long capacity) override;
     long Write(const char* buffer, long count) override;
     const std::string& LastError() const override { return lastError_; }
+    // Relayed text wakes the owner from the network's threads.
+    void SetWakeup(std::function<void()> wake) override { SetRelayNotify(std::move(wake)); }
 
     // For tests and diagnostics.
     std::array<std::int32_t, 4> ClientAddress() const { return address_; }

@@ -1,6 +1,5 @@
 #include "session/ChecksumRequest.h"
 
-#include "link/Notifications.h"
 #include "link/SafeMid.h"
 
 namespace korva {
@@ -22,7 +21,7 @@ void CChecksumRequest::OnReply(const std::string& line) {
     } else if (Contains(line, "?CHK- ACK")) {
         // Checksums are off but allowed: ask for them; the answer to "!CHK+" concludes.
         SetCommand("!CHK+");
-        acknowledgeKey_ = "!CHK+";
+        command_.acknowledgeKey = "!CHK+";
         SetActive(true);
     } else if (Contains(line, "!CHK+")) {
         if (Contains(line, "ACK")) Conclude(line, true);
@@ -33,9 +32,9 @@ void CChecksumRequest::OnReply(const std::string& line) {
 
 void CChecksumRequest::Conclude(const std::string& line, bool useChecksum) {
     SetCommand("?CHK");
-    acknowledgeKey_ = "?CHK";
+    command_.acknowledgeKey = "?CHK";
     useChecksum_ = useChecksum;
-    Notify(notify::kChecksumDone, line);
+    Hand(line);
 }
 
 }  // namespace korva

@@ -1,27 +1,47 @@
 #pragma once
-// What the device session needs from the window around it: the error ticker, the status lines,
-// the pages, the terminal page, the operator's questions and the end of the program. The main
-// window implements it; tests use fakes.
+// What the device session tells the window around it, as named, typed calls: the error ticker,
+// the status lines, the page to show, online and offline, the version the head reported, error
+// output, the terminal page, the end of the program. Every call returns at once: a view that
+// needs a person (a message box) shows it after the session's round has returned, and the
+// session goes on talking meanwhile. A head keeps one; the main window implements it; tests use
+// fakes.
 
 #include <string>
 
 namespace korva {
 
+struct DeviceVersion;
+
+// The pages the session asks for.
+enum class SessionPage {
+    Startlogo,  // offline: the start picture
+    Status,     // online: the head's status
+};
+
 class ConnectionView {
 public:
     virtual ~ConnectionView() = default;
 
-    // Error ticker (status line 3). ShowOnTicker: scrolling off, first text colour.
+    // Error ticker (status line 3). ShowOnTicker: scrolling off, the text in the colour.
     virtual void StopTicker() = 0;
     virtual void SetTickerAllowed(bool allowed) = 0;
     virtual void ShowOnTicker(const std::string& text, int background) = 0;
     virtual void OnErrorAnswer(const std::string& text) = 0;
     // Status lines 1 and 2 back to "- - -".
     virtual void BlankStatusLines() = 0;
-    // "Status", "Startlogo", ...; an unknown name hides every page.
-    virtual void ShowPage(const std::string& name) = 0;
+    virtual void ShowPage(SessionPage page) = 0;
 
+    // The head is remote-controlled and polled; and no longer (let go, lost or closed).
+    virtual void OnOnline() = 0;
+    virtual void OnOffline() = 0;
+    // The head stopped answering ("Laser not responding!").
+    virtual void OnConnectionLost() = 0;
+    // The head's version answer has been read.
+    virtual void OnVersion(const DeviceVersion& version) = 0;
+
+    // The link spec chosen, as the port box and the settings name it.
     virtual void StorePortName(const std::string& name) = 0;
+    // The head reported a hardware code this panel does not support; it is being let go.
     virtual void ReportDeviceNotSupported() = 0;
 
     virtual void OnErrorOutput(const std::string& text) = 0;
@@ -35,7 +55,7 @@ public:
     virtual void SetTerminalConnected(bool connected) = 0;
 
     virtual void HideWindow() = 0;
-    // Closes the Messages log and ends the main dialog.
+    // The head has been let go at the program's end.
     virtual void EndProgram() = 0;
 };
 

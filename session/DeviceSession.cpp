@@ -1,42 +1,51 @@
 #include "session/DeviceSession.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
-#include "link/DeviceVersion.h"
 #include "link/LogSink.h"
-#include "link/Notifications.h"
 #include "link/Numbers.h"
-#include "link/SerialPort.h"
+#include "session/RelayTransportKind.h"
+#include "session/SerialTransportKind.h"
 #include "session/StatusLines.h"
 
 namespace korva {
 
 namespace {
-constexpr int kUnsupportedHardwareCode = 200;
 // The requests poll on this counter value.
 constexpr int kPollCounter = 1000;
 
-// A device node (or the link to one) that is there; a dangling link counts as absent.
-bool DeviceNodeExists(const std::string& portName) {
-    const std::string path = CSerialPort::DevicePath(portName);
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+std::unique_ptr<TransportRegistry> StandardRegistry() {
+    auto registry = std::make_unique<TransportRegistry>();
+    registry->Add(std::make_unique<SerialTransportKind>());
+    registry->Add(std::make_unique<RelayTransportKind>());
+    return registry;
 }
 }  // namespace
 
-DeviceSession::DeviceSession(ConnectionView& view, SessionHost& host, LinkClock clock)
+DeviceSession::DeviceSession(ConnectionView& view, SessionHost& host, LinkClock clock,
+                             const TransportRegistry* registry)
     : view_(view),
       host_(host),
       clock_(clock),
-      devicePresent_(DeviceNodeExists),
+      ownRegistry_(registry ? nullptr : StandardRegistry()),
+      registry_(registry ? registry : ownRegistry_.get()),
+      devicePresent_([this](const std::string& spec) { return registry_->DevicePresent(spec); }),
       link_(clock),
-      versionText_(VersionLineNotAvailable()) {
+      versionText_(VersionLineNotAvailable()),
+      versionRequest_(version_) {
     list_.RestartNumbering();
-    for (CRequest* own : {static_cast<CRequest*>(&checksum_), static_cast<CRequest*>(&remote_),
-                          static_cast<CRequest*>(&error_), static_cast<CRequest*>(&version_)})
-        own->SetOwner(&ownEvents_);
+    checksum_.SetLineHandler(
+        [this](const std::string& line) { Later(&DeviceSession::OnReceiveChecksum, line); });
+    remote_.SetLineHandler(
+        [this](const std::string& line) { Later(&DeviceSession::OnReceiveRemote, line); });
+    error_.SetLineHandler(
+        [this](const std::string& text) { Later(&DeviceSession::OnReceiveError, text); });
+    versionRequest_.SetLineHandler(
+        [this](const std::string& line) { Later(&DeviceSession::OnVersion, line); });
+    for (CRequest* own :
+         {static_cast<CRequest*>(&checksum_), static_cast<CRequest*>(&remote_),
+          static_cast<CRequest*>(&error_), static_cast<CRequest*>(&versionRequest_)})
+        own->SetDeviceVersion(&version_);
     // A page that queues a command is served at once when the line is free; inside a service
     // round the round itself picks it up.
     list_.SetActivationListener([this] { RequestService(); });
@@ -48,6 +57,11 @@ DeviceSession::~DeviceSession() {
     link_.SetLogSink(nullptr);
     link_.Shutdown();
     host_.WatchLine(nullptr);
+}
+
+void DeviceSession::SetPageRequests(std::vector<CRequest*> requests) {
+    pageRequests_ = std::move(requests);
+    for (CRequest* request : pageRequests_) request->SetDeviceVersion(&version_);
 }
 
 void DeviceSession::SetLogSink(CLogSink* sink) {
@@ -62,10 +76,24 @@ void DeviceSession::Log(const std::string& text) {
 // ---- operator choices ----
 
 void DeviceSession::OnPortChoice(const std::string& chosenName) {
-    const Round round(*this);
+    InRound([&] { PortChoice(chosenName); });
+}
+
+void DeviceSession::OnTerminalCommand() {
+    InRound([&] { TerminalCommand(); });
+}
+
+void DeviceSession::OnNormalCommand() {
+    InRound([&] { NormalCommand(); });
+}
+
+void DeviceSession::OnExit() {
+    InRound([&] { Exit(); });
+}
+
+void DeviceSession::PortChoice(const std::string& chosenName) {
     // The operator has taken over: whatever port was watched, this choice decides now.
-    watchingDevice_ = false;
-    watchAt_ = kNever;
+    deviceWatch_.Stop();
     if (!chosenName.empty()) {
         portName_ = chosenName;
         view_.StorePortName(portName_);
@@ -97,8 +125,7 @@ void DeviceSession::OnPortChoice(const std::string& chosenName) {
     }
 }
 
-void DeviceSession::OnTerminalCommand() {
-    const Round round(*this);
+void DeviceSession::TerminalCommand() {
     if (terminalMode_ || !link_.IsOpen() || phase_ != Phase::Online) return;
     view_.CheckTerminalMenu(true);
     terminalMode_ = true;
@@ -107,17 +134,15 @@ void DeviceSession::OnTerminalCommand() {
     ShowTerminal();
 }
 
-void DeviceSession::OnNormalCommand() {
-    const Round round(*this);
+void DeviceSession::NormalCommand() {
     if (!terminalMode_) return;
-    watchingDevice_ = false;
-    watchAt_ = kNever;
+    deviceWatch_.Stop();
     view_.CheckTerminalMenu(false);
     CloseRaw();
     view_.ShowOnTicker("Try to connect ...", line_bg::kFirst);
     terminalMode_ = false;
     view_.ShowTerminalPage(false);
-    view_.ShowPage("Startlogo");
+    view_.ShowPage(SessionPage::Startlogo);
     // Still letting go of the head (Normal came within the "/REMOTE-" and "!CHK-" exchange):
     // the port cannot be opened yet, so connect again as soon as the exchange is over, or the
     // panel would sit at "Try to connect ..." without trying.
@@ -125,12 +150,10 @@ void DeviceSession::OnNormalCommand() {
     ConnectPort();
 }
 
-void DeviceSession::OnExit() {
-    const Round round(*this);
+void DeviceSession::Exit() {
     if (IsExiting()) return;
     after_ = AfterOffline::Exit;
-    watchingDevice_ = false;
-    watchAt_ = kNever;
+    deviceWatch_.Stop();
     view_.HideWindow();
     exitAt_ = clock_() + kExitLimit;
     // In terminal mode the head has been let go already.
@@ -143,9 +166,9 @@ void DeviceSession::OnExit() {
 }
 
 void DeviceSession::SendRaw(const std::string& text) {
-    const Round round(*this);
-    if (phase_ != Phase::Raw) return;
-    link_.QueueSend(text, std::string(), false, std::string());
+    InRound([&] {
+        if (phase_ == Phase::Raw) link_.QueueSend(Command(text));
+    });
 }
 
 // ---- the steps ----
@@ -161,16 +184,24 @@ void DeviceSession::ConnectPort() {
     Log("Connect!");
     view_.SetTickerAllowed(true);
     link_.SetChecksumMode(false);
-    if (link_.Connect(portName_)) {
-        watchingDevice_ = false;
-        watchAt_ = kNever;
+    if (OpenLine()) {
+        deviceWatch_.Stop();
         OpenedLine();
         CheckCheckSum();
         return;
     }
-    if (!link_.LastOpenError().empty()) Log("Open " + portName_ + ": " + link_.LastOpenError());
     view_.SetTickerAllowed(false);
-    view_.ShowOnTicker(PortNotAvailableText(portName_), line_bg::kFirst);
+    view_.ShowOnTicker(PortNotAvailableText(registry_->PortBoxName(portName_)), line_bg::kFirst);
+}
+
+bool DeviceSession::OpenLine() {
+    std::string problem;
+    line_ = registry_->Make(portName_, log_, &problem);
+    if (line_ && link_.Connect(*line_, portName_)) return true;
+    if (line_) problem = link_.LastOpenError();
+    line_.reset();
+    if (!problem.empty()) Log("Open " + portName_ + ": " + problem);
+    return false;
 }
 
 void DeviceSession::OpenedLine() {
@@ -182,6 +213,8 @@ void DeviceSession::OpenedLine() {
 void DeviceSession::ClosedLine() {
     watchingWritable_ = false;
     host_.WatchLine(nullptr);
+    // The link has let go of it.
+    if (!link_.IsOpen()) line_.reset();
 }
 
 void DeviceSession::CheckCheckSum() {
@@ -211,8 +244,8 @@ void DeviceSession::RegisterOnlineSet() {
     // page request decides itself what it asks when the head comes online.
     list_.Register(&remote_);
     list_.Register(&error_);
-    list_.Register(&version_);
-    version_.SetActive(true);
+    list_.Register(&versionRequest_);
+    versionRequest_.SetActive(true);
     for (CRequest* request : pageRequests_) {
         list_.Register(request);
         request->OnOnline();
@@ -220,23 +253,21 @@ void DeviceSession::RegisterOnlineSet() {
 }
 
 void DeviceSession::StartPolling() {
-    polling_ = true;
     pollAt_ = clock_() + kPollPeriod;
 }
 
 void DeviceSession::StopPolling() {
-    polling_ = false;
     pollAt_ = kNever;
 }
 
-void DeviceSession::OnReceiveChecksum() {
+void DeviceSession::OnReceiveChecksum(const std::string&) {
     awaitingChecksum_ = false;
     link_.SetChecksumMode(checksum_.UseChecksum());
     Log("OnReceiveChecksum()!");
     if (!link_.IsOpen()) return;
     if (phase_ != Phase::GoingOffline) {
         phase_ = Phase::Remote;
-        link_.QueueSend("/REMOTE+", "/REMOTE", true, "/REMOTE+");
+        link_.QueueSend(Command("/REMOTE+").CoalescedBy("/REMOTE").AwaitingAcknowledge());
         return;
     }
     FinishGoingOffline();
@@ -267,43 +298,52 @@ void DeviceSession::FinishGoingOffline() {
     }
 }
 
-void DeviceSession::OnReceiveRemote() {
+void DeviceSession::OnReceiveRemote(const std::string&) {
     Log("OnReceiveRemote()!");
     if (phase_ == Phase::GoingOffline) {
         Log("Send:!CHK-");
-        link_.QueueSend("!CHK-", "!CHK-", false, std::string());
+        link_.QueueSend(Command("!CHK-").CoalescedBy("!CHK-"));
         return;
     }
     StopPolling();
     list_.ClearAll();
     RegisterOnlineSet();
     StartPolling();
-    view_.ShowPage("Status");
+    view_.ShowPage(SessionPage::Status);
     phase_ = Phase::Online;
     view_.ShowOnTicker(std::string(), line_bg::kGreen);
+    view_.OnOnline();
 }
 
-void DeviceSession::OnVersion() {
-    const DeviceVersion& device = DeviceVersion::Current();
-    if (LeadingDigitsAs<long>(device.hardwareCode) >= kUnsupportedHardwareCode) {
+bool IsSupportedHardware(const DeviceVersion& version) {
+    return LeadingDigitsAs<long>(version.hardwareCode) < DeviceSession::kUnsupportedHardwareCode;
+}
+
+void DeviceSession::OnVersion(const std::string&) {
+    view_.OnVersion(version_);
+    if (!IsSupportedHardware(version_)) {
+        // Let go first: the operator's box must not hold the head in remote mode.
         GoOffline(AfterOffline::Idle);
         view_.ReportDeviceNotSupported();
+        return;
     }
-    versionText_ = VersionLine(device.laserVersion, device.hardwareRevision);
+    versionText_ = VersionLine(version_.laserVersion, version_.hardwareRevision);
 }
 
 void DeviceSession::GoOffline(AfterOffline after) {
     // Leaving the program outranks every other wish.
     if (after_ != AfterOffline::Exit) after_ = after;
+    const bool wasOnline = phase_ == Phase::Online;
     StopPolling();
     list_.ClearAll();
     link_.ResetQueues();
-    if (!terminalMode_) view_.ShowPage("Startlogo");
+    if (!terminalMode_) view_.ShowPage(SessionPage::Startlogo);
     view_.BlankStatusLines();
     ShowTryToConnect();
     versionText_ = VersionLineNotAvailable();
+    if (wasOnline) view_.OnOffline();
     Log("Send:/REMOTE-");
-    link_.QueueSend("/REMOTE-", "/REMOTE", false, "/REMOTE-");
+    link_.QueueSend(Command("/REMOTE-").CoalescedBy("/REMOTE").AnsweredBy("/REMOTE-"));
     phase_ = Phase::GoingOffline;
     RegisterChecksumSet(false);
     StartPolling();
@@ -324,11 +364,14 @@ void DeviceSession::OnConnectionLost() {
     }
     // The head is gone, so the panel is no longer online: a port change or the terminal
     // command must not start a hand-over with nobody listening.
+    const bool wasOnline = phase_ == Phase::Online;
     phase_ = Phase::Idle;
     view_.StopTicker();
     view_.ShowOnTicker("Laser not responding!", line_bg::kFirst);
     view_.BlankStatusLines();
-    view_.ShowPage("Startlogo");
+    view_.ShowPage(SessionPage::Startlogo);
+    if (wasOnline) view_.OnOffline();
+    view_.OnConnectionLost();
     Reconnect();
     WatchForDevice();
 }
@@ -342,7 +385,7 @@ void DeviceSession::OnReceiveError(const std::string& text) {
             if (!errorHistoryRequested_) {
                 view_.ShowErrorHistory();
                 errorHistoryRequested_ = true;
-                link_.QueueSend("/EO D", "/EO D", false, "/EO D");
+                link_.QueueSend(Command("/EO D").CoalescedBy("/EO D").AnsweredBy("/EO D"));
             }
             return;
         case ErrorRoute::ErrorAnswer:
@@ -370,34 +413,22 @@ void DeviceSession::WatchForDevice() {
     // Only a port that could not be reopened because its device has gone is watched; a device
     // that is there but refuses (busy, no permission) is left to the operator, as is a port
     // that was missing from the start.
-    if (link_.IsOpen() || terminalMode_ || IsExiting() || portName_ == "Remote") return;
+    if (link_.IsOpen() || terminalMode_ || IsExiting() || !registry_->HasDevice(portName_)) return;
     if (!devicePresent_ || devicePresent_(portName_)) return;
-    watchingDevice_ = true;
-    returnAttemptsLeft_ = kReturnAttempts;
-    watchAt_ = clock_() + kDeviceWatchPeriod;
+    deviceWatch_.Start(clock_());
     Log("Watching for " + portName_ + " to come back");
 }
 
 void DeviceSession::CheckDeviceReturn() {
     if (link_.IsOpen() || terminalMode_ || IsExiting()) {
-        watchingDevice_ = false;
-        watchAt_ = kNever;
+        deviceWatch_.Stop();
         return;
     }
-    watchAt_ = clock_() + kDeviceWatchPeriod;
-    if (!devicePresent_(portName_)) {
-        returnAttemptsLeft_ = kReturnAttempts;
-        return;
-    }
-    if (returnAttemptsLeft_ <= 0) return;  // back, but refusing: wait for the next return
-    --returnAttemptsLeft_;
+    if (!deviceWatch_.Due(clock_(), devicePresent_(portName_))) return;
     Log(portName_ + " is back: connecting again");
     ShowTryToConnect();
     ConnectPort();
-    if (link_.IsOpen()) {
-        watchingDevice_ = false;
-        watchAt_ = kNever;
-    }
+    if (link_.IsOpen()) deviceWatch_.Stop();
 }
 
 void DeviceSession::ResetDisplay() {
@@ -421,11 +452,9 @@ void DeviceSession::OpenRaw() {
     if (!terminalMode_ || phase_ == Phase::Raw) return;
     // The terminal sends exactly what was typed: never a checksum.
     link_.SetChecksumMode(false);
-    if (link_.Connect(portName_)) {
+    if (OpenLine()) {
         phase_ = Phase::Raw;
         OpenedLine();
-    } else if (!link_.LastOpenError().empty()) {
-        Log("Open " + portName_ + ": " + link_.LastOpenError());
     }
     ShowTerminal();
 }
@@ -439,8 +468,8 @@ void DeviceSession::CloseRaw() {
 }
 
 void DeviceSession::CloseProgram() {
-    if (ended_) return;
-    ended_ = true;
+    if (phase_ == Phase::Ended) return;
+    const bool wasOnline = phase_ == Phase::Online;
     phase_ = Phase::Ended;
     exitAt_ = kNever;
     StopPolling();
@@ -449,17 +478,21 @@ void DeviceSession::CloseProgram() {
     list_.ClearAll();
     host_.ArmDeadline(kNever);
     armed_ = kNever;
+    if (wasOnline) view_.OnOffline();
     view_.EndProgram();
 }
 
 // ---- events and deadlines ----
 
 void DeviceSession::OnReadable() {
-    const Round round(*this);
+    InRound([this] { ReadLine(); });
+}
+
+void DeviceSession::ReadLine() {
     // Chunk by chunk, each chunk's lines handed on before the next is read, so that none is
     // pushed out of the receive queue; bounded, so that a flood cannot hold the event loop (the
     // rest is read when the loop comes back).
-    for (long total = 0; total < CDeviceLink::kReadBudget && link_.IsOpen() && !ended_;) {
+    for (long total = 0; total < CDeviceLink::kReadBudget && link_.IsOpen() && !HasEnded();) {
         const long got = link_.ReadChunk();
         if (got < 0 && !lineFailed_) {
             // A hung-up line stays readable for ever: stop listening to it. The silence watchdog
@@ -478,12 +511,12 @@ void DeviceSession::OnReadable() {
 }
 
 void DeviceSession::OnWritable() {
-    const Round round(*this);
+    // The round's service writes what waited.
+    InRound([] {});
 }
 
 void DeviceSession::OnDeadline() {
-    const Round round(*this);
-    armed_ = kNever;
+    InRound([this] { armed_ = kNever; });
 }
 
 void DeviceSession::RequestService() {
@@ -495,7 +528,7 @@ void DeviceSession::RequestService() {
 }
 
 void DeviceSession::Service() {
-    if (ended_) return;
+    if (HasEnded()) return;
     // Requests activated, lines sent and replies handled during a round ask for another round
     // instead of nesting one.
     if (inService_) {
@@ -506,9 +539,9 @@ void DeviceSession::Service() {
     do {
         serviceAgain_ = false;
         Deliver();
-        if (ended_) break;
+        if (HasEnded()) break;
         RunDueTimes(clock_());
-        if (ended_) break;
+        if (HasEnded()) break;
         Pump();
         link_.Service();
         // The watchdogs speak through the link's state, not through its lines: a head cannot
@@ -517,9 +550,9 @@ void DeviceSession::Service() {
             OnConnectionLost();
             serviceAgain_ = true;
         }
-    } while (serviceAgain_ && !ended_);
+    } while (serviceAgain_ && !HasEnded());
     inService_ = false;
-    if (!ended_) Rearm();
+    if (!HasEnded()) Rearm();
 }
 
 void DeviceSession::Deliver() {
@@ -531,33 +564,18 @@ void DeviceSession::Deliver() {
             continue;
         }
         list_.BroadcastReply(line);
-        HandleOwnEvents();
+        HandlePending();
         // A reaction may have closed the line (the end of going offline, a lost head): what is
         // left in the queue was cleared with it.
         if (!link_.IsOpen()) break;
     }
 }
 
-void DeviceSession::HandleOwnEvents() {
-    while (!ownEvents_.events.empty()) {
-        const auto [id, text] = ownEvents_.events.front();
-        ownEvents_.events.pop_front();
-        switch (id) {
-            case notify::kChecksumDone:
-                OnReceiveChecksum();
-                break;
-            case notify::kRemoteAnswer:
-                OnReceiveRemote();
-                break;
-            case notify::kErrorText:
-                OnReceiveError(text);
-                break;
-            case notify::kVersionAnswer:
-                OnVersion();
-                break;
-            default:
-                break;
-        }
+void DeviceSession::HandlePending() {
+    while (!pending_.empty()) {
+        const auto [handler, text] = std::move(pending_.front());
+        pending_.pop_front();
+        (this->*handler)(text);
     }
 }
 
@@ -566,8 +584,8 @@ void DeviceSession::RunDueTimes(LinkTime now) {
         CloseProgram();
         return;
     }
-    if (watchingDevice_ && now >= watchAt_) CheckDeviceReturn();
-    if (polling_ && now >= pollAt_) {
+    if (deviceWatch_.Watching() && now >= deviceWatch_.Next()) CheckDeviceReturn();
+    if (Polling() && now >= pollAt_) {
         // Late wake-ups (a busy machine) do not make up for lost polls: the next one is a whole
         // period from now.
         pollAt_ = std::max(pollAt_ + kPollPeriod, now + kPollPeriod / 2);
@@ -594,12 +612,10 @@ void DeviceSession::CheckChecksumRetry(LinkTime now) {
 
 void DeviceSession::Pump() {
     if (phase_ == Phase::Raw || !link_.ReadyForCommand()) return;
-    std::string command, coalescingKey, acknowledgeKey;
-    bool expectsAcknowledge = false;
-    if (!list_.NextActiveCommand(command, coalescingKey, expectsAcknowledge, acknowledgeKey))
-        return;
-    Log("Send:" + command + "!");
-    link_.QueueSend(command, coalescingKey, expectsAcknowledge, acknowledgeKey);
+    Command command;
+    if (!list_.NextActiveCommand(command)) return;
+    Log("Send:" + command.text + "!");
+    link_.QueueSend(std::move(command));
 }
 
 void DeviceSession::Rearm() {
@@ -610,8 +626,8 @@ void DeviceSession::Rearm() {
             host_.WatchWritable(writable);
         }
     }
-    LinkTime next = std::min({link_.NextDeadline(), exitAt_, watchingDevice_ ? watchAt_ : kNever,
-                              polling_ && link_.IsOpen() ? pollAt_ : kNever});
+    LinkTime next = std::min(
+        {link_.NextDeadline(), exitAt_, deviceWatch_.Next(), link_.IsOpen() ? pollAt_ : kNever});
     if (checksumIdleSince_ != kNever) next = std::min(next, checksumIdleSince_ + kChecksumRetry);
     // A command waits only for the gap after the last line.
     if (phase_ != Phase::Raw && link_.IsOpen() && list_.HasActive() && !link_.ReadyForCommand() &&

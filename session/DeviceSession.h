@@ -1,25 +1,29 @@
 #pragma once
-// The one conversation with the head: from a chosen port through checksum negotiation and
-// remote mode to steady polling, and back out on a lost head, a port change, terminal mode and
-// exit. Owns the link, its own requests and the request list, serves the pages' requests it is
-// handed, hands every accepted reply line to its owner, and runs on events: bytes on the line, a
-// command from a page, and the one deadline it asks its host for. Draws nothing itself.
+// The one conversation with one head: from a chosen link through checksum negotiation and
+// remote mode to steady polling, and back out on a lost head, a link change, terminal mode and
+// exit. Owns the link and the line under it, its own requests and the request list, serves the
+// pages' requests it is handed, hands every accepted reply line to its owner, and runs on
+// events: bytes on the line, a command from a page, and the one deadline it asks its host for.
+// Draws nothing and waits on nobody: what it has to say goes to its view as typed calls.
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "link/CommandTarget.h"
 #include "link/DeviceLink.h"
+#include "link/DeviceVersion.h"
 #include "link/LinkClock.h"
 #include "link/RequestList.h"
 #include "session/ChecksumRequest.h"
 #include "session/ConnectionView.h"
+#include "session/DeviceReturnWatch.h"
 #include "session/ErrorRequest.h"
 #include "session/RemoteRequest.h"
 #include "session/SessionHost.h"
+#include "session/TransportRegistry.h"
 #include "session/VersionRequest.h"
 
 namespace korva {
@@ -50,21 +54,24 @@ public:
     static constexpr LinkDuration kExitLimit{5000};
     // The head is asked for its status this often while online.
     static constexpr LinkDuration kPollPeriod{1100};
-    // After a lost connection whose port has disappeared (a pulled USB adapter), the port is
-    // looked for once a second, and opened again when it is back.
-    static constexpr LinkDuration kDeviceWatchPeriod{1000};
-    // A device node that has just come back may not be usable at once (its permissions are set
-    // a moment later): so many opens are tried before waiting for the next return.
-    static constexpr int kReturnAttempts = 3;
+    // After a lost connection whose device has disappeared (a pulled USB adapter), the device
+    // is looked for once a second, and opened again when it is back.
+    static constexpr LinkDuration kDeviceWatchPeriod = DeviceReturnWatch::kPeriod;
+    static constexpr int kReturnAttempts = DeviceReturnWatch::kAttempts;
+    // Heads with this hardware code or above are not supported.
+    static constexpr long kUnsupportedHardwareCode = 200;
     // The checksum query is asked again after this long without a conclusive answer while
     // nothing else is in flight (an answer garbled by noise concludes nothing, and a head that
     // keeps talking never lets the silence watchdog end the wait).
     static constexpr LinkDuration kChecksumRetry{1000};
 
-    // Whether the device behind a port name exists right now. Tests inject their own.
-    using DevicePresence = std::function<bool(const std::string& portName)>;
+    // Whether the device behind a link spec exists right now. Tests inject their own.
+    using DevicePresence = std::function<bool(const std::string& spec)>;
 
-    DeviceSession(ConnectionView& view, SessionHost& host, LinkClock clock = SteadyNow);
+    // `registry` turns link specs into lines and must outlive the session; without one the
+    // session has its own with the serial ports and the relay.
+    DeviceSession(ConnectionView& view, SessionHost& host, LinkClock clock = SteadyNow,
+                  const TransportRegistry* registry = nullptr);
     ~DeviceSession();
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
@@ -72,7 +79,7 @@ public:
     void SetLogSink(CLogSink* sink);
     void SetDevicePresence(DevicePresence presence) { devicePresent_ = std::move(presence); }
 
-    // Operator entry points.
+    // Operator entry points. A port choice is a link spec (see TransportRegistry).
     void OnPortChoice(const std::string& chosenName);
     void OnTerminalCommand();
     void OnNormalCommand();
@@ -90,10 +97,13 @@ public:
     void ConnectPort();
     void GoOffline(AfterOffline after);
 
-    // Initial port name, from the stored setting (may be empty).
+    // Initial link spec, from the stored setting (may be empty).
     void SetPortName(const std::string& name) { portName_ = name; }
     const std::string& PortName() const { return portName_; }
     const std::string& VersionText() const { return versionText_; }
+    // What the head said of itself; the defaults until it has answered.
+    const DeviceVersion& Version() const { return version_; }
+    const TransportRegistry& Registry() const { return *registry_; }
     Phase CurrentPhase() const { return phase_; }
     AfterOffline After() const { return after_; }
     bool IsOnline() const { return phase_ == Phase::Online; }
@@ -103,8 +113,9 @@ public:
     // The line is open in terminal mode and passes lines unchanged.
     bool IsRaw() const { return phase_ == Phase::Raw; }
     bool IsExiting() const { return after_ == AfterOffline::Exit || phase_ == Phase::Ended; }
+    bool HasEnded() const { return phase_ == Phase::Ended; }
     // A lost port's device is being watched for its return.
-    bool IsWatchingDevice() const { return watchingDevice_; }
+    bool IsWatchingDevice() const { return deviceWatch_.Watching(); }
     // The deadline last handed to the host (kNever: none).
     LinkTime ArmedDeadline() const { return armed_; }
 
@@ -112,42 +123,42 @@ public:
     CRequestList& Requests() { return list_; }
     // The pages' requests in sending order, registered online after the session's own remote,
     // error and version requests. Handed over before the line is opened; the caller owns them
-    // and keeps them alive as long as the session.
-    void SetPageRequests(std::vector<CRequest*> requests) { pageRequests_ = std::move(requests); }
+    // and keeps them alive as long as the session. They read the head's version from here.
+    void SetPageRequests(std::vector<CRequest*> requests);
     const std::vector<CRequest*>& PageRequests() const { return pageRequests_; }
 
 private:
-    // The session's own requests (checksum, remote, error, version) notify it here; their
-    // notifications are handled after the line that caused them has been offered to every
-    // request, never inside the reply dispatch.
-    class OwnEvents : public CommandTarget {
-    public:
-        void Post(int id, const std::string& text) override { events.emplace_back(id, text); }
-        std::deque<std::pair<int, std::string>> events;
-    };
-
     // Every entry point runs as one round: whatever it changed is served once, at its end.
-    struct Round {
-        explicit Round(DeviceSession& s) : session(s) { ++session.busy_; }
-        ~Round() {
-            if (--session.busy_ == 0) session.Service();
-        }
-        DeviceSession& session;
-    };
+    template <typename Step>
+    void InRound(Step&& step) {
+        ++busy_;
+        step();
+        if (--busy_ == 0) Service();
+    }
+    // The session's own requests hand their lines here; each is acted on after the line that
+    // caused it has been offered to every request, never inside the reply dispatch.
+    void Later(void (DeviceSession::*handler)(const std::string&), const std::string& text) {
+        pending_.emplace_back(handler, text);
+    }
 
+    void PortChoice(const std::string& chosenName);
+    void TerminalCommand();
+    void NormalCommand();
+    void Exit();
+    void ReadLine();
     void RequestService();
     void Service();
     void Deliver();
-    void HandleOwnEvents();
+    void HandlePending();
     void RunDueTimes(LinkTime now);
     void Pump();
     void Rearm();
 
     void CheckCheckSum();
-    void OnReceiveChecksum();
-    void OnReceiveRemote();
+    void OnReceiveChecksum(const std::string& line);
+    void OnReceiveRemote(const std::string& line);
     void OnReceiveError(const std::string& text);
-    void OnVersion();
+    void OnVersion(const std::string& line);
     void OnConnectionLost();
     void Reconnect();
     void ResetDisplay();
@@ -162,6 +173,9 @@ private:
     void RegisterOnlineSet();
     void StartPolling();
     void StopPolling();
+    bool Polling() const { return pollAt_ != kNever; }
+    // Makes the line for the spec and opens the link on it; false when either failed.
+    bool OpenLine();
     void OpenedLine();
     void ClosedLine();
     void WatchForDevice();
@@ -172,41 +186,46 @@ private:
     ConnectionView& view_;
     SessionHost& host_;
     LinkClock clock_;
+    std::unique_ptr<TransportRegistry> ownRegistry_;
+    const TransportRegistry* registry_;
     CLogSink* log_ = nullptr;
 
     Phase phase_ = Phase::Idle;
     AfterOffline after_ = AfterOffline::Idle;
     bool terminalMode_ = false;
     bool errorHistoryRequested_ = false;
-    bool polling_ = false;
-    bool watchingDevice_ = false;
     bool awaitingChecksum_ = false;
     bool lineFailed_ = false;
     bool watchingWritable_ = false;
-    int returnAttemptsLeft_ = 0;
     DevicePresence devicePresent_;
+    DeviceReturnWatch deviceWatch_;
 
-    LinkTime pollAt_ = kNever;
+    LinkTime pollAt_ = kNever;  // kNever: not polling
     LinkTime exitAt_ = kNever;
-    LinkTime watchAt_ = kNever;
     LinkTime checksumIdleSince_ = kNever;
     LinkTime armed_ = kNever;
     bool inService_ = false;
-    bool ended_ = false;
     int busy_ = 0;
     bool serviceAgain_ = false;
 
+    // The line under the link: made for each opening, let go when the link closes. Declared
+    // before the link, which uses it until its own end.
+    std::unique_ptr<Transport> line_;
     CDeviceLink link_;
     std::string portName_ = "COM1";
+    DeviceVersion version_;
     std::string versionText_;
 
-    OwnEvents ownEvents_;
+    std::deque<std::pair<void (DeviceSession::*)(const std::string&), std::string>> pending_;
     CErrorRequest error_;
     CRemoteRequest remote_;
     CChecksumRequest checksum_;
-    CVersionRequest version_;
+    CVersionRequest versionRequest_;
     std::vector<CRequest*> pageRequests_;
     CRequestList list_;
 };
+
+// Heads below the unsupported hardware code.
+bool IsSupportedHardware(const DeviceVersion& version);
 
 }  // namespace korva

@@ -1,6 +1,5 @@
 #include "session/ErrorRequest.h"
 
-#include "link/Notifications.h"
 #include "link/SafeMid.h"
 
 namespace korva {
@@ -14,10 +13,6 @@ void CErrorRequest::OnReply(const std::string& line) {
     const long errorAt = Find(line, "?ERROR");
     if (errorAt >= 0) Hand(SafeMid(line, errorAt));
     if (Contains(line, "EO")) Hand("Error occured ->" + line);
-}
-
-void CErrorRequest::Hand(const std::string& text) {
-    Notify(notify::kErrorText, text);
 }
 
 }  // namespace korva

@@ -12,12 +12,9 @@ class CErrorRequest : public CRequest {
 public:
     CErrorRequest();
 
+    // One line can pass both tests; each hands on a text of its own.
     void OnReply(const std::string& line) override;
     void Reset() override { SetActive(false); }
-
-private:
-    // One line can pass both tests; each gets a notification with its own text.
-    void Hand(const std::string& text);
 };
 
 }  // namespace korva

@@ -1,6 +1,5 @@
 #include "session/RemoteRequest.h"
 
-#include "link/Notifications.h"
 #include "link/SafeMid.h"
 
 namespace korva {
@@ -12,7 +11,7 @@ CRemoteRequest::CRemoteRequest() {
 
 void CRemoteRequest::OnReply(const std::string& line) {
     if (!Contains(line, "REMOTE")) return;
-    Notify(notify::kRemoteAnswer, line);
+    Hand(line);
 }
 
 }  // namespace korva

@@ -1,12 +1,10 @@
 #include "session/VersionRequest.h"
 
-#include "link/DeviceVersion.h"
-#include "link/Notifications.h"
 #include "link/SafeMid.h"
 
 namespace korva {
 
-CVersionRequest::CVersionRequest() {
+CVersionRequest::CVersionRequest(DeviceVersion& into) : into_(into) {
     SetCommand("?VER RV1.1 MLV1.0");
     SetAcknowledge(false, "?VER");
 }
@@ -23,7 +21,7 @@ void CVersionRequest::OnReply(const std::string& line) {
         return;
     }
 
-    DeviceVersion& version = DeviceVersion::Current();
+    DeviceVersion& version = into_;
     const long laserAt = Find(line, "LV", versionAt + 2);
     if (laserAt >= 0) {
         const long start = laserAt + 2;
@@ -43,7 +41,7 @@ void CVersionRequest::OnReply(const std::string& line) {
             version.hardwareRevision = SafeMid(token, 3);
         }
     }
-    Notify(notify::kVersionAnswer, line);
+    Hand(line);
 }
 
 }  // namespace korva

@@ -1,6 +1,7 @@
 #pragma once
-// Asks the head for its laser version and hardware code, writes them into DeviceVersion and
-// tells the main window, which decides whether the head is supported. Re-asks on a refusal.
+// Asks the head for its laser version and hardware code, writes them into the head's
+// DeviceVersion and hands the answer on to the session, which decides whether the head is
+// supported. Re-asks on a refusal.
 
 #include <string>
 
@@ -12,7 +13,8 @@ class CVersionRequest : public CRequest {
 public:
     static constexpr int kRetries = 2;
 
-    CVersionRequest();
+    // `into` is the head's version, which must outlive the request.
+    explicit CVersionRequest(DeviceVersion& into);
 
     void OnReply(const std::string& line) override;
     void Reset() override { retriesLeft_ = kRetries; }
@@ -20,6 +22,7 @@ public:
     int RetriesLeft() const { return retriesLeft_; }
 
 private:
+    DeviceVersion& into_;
     int retriesLeft_ = kRetries;
 };
 

@@ -4,7 +4,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "link/Notifications.h"
 #include "platform/Ask.h"
 #include "status/BeamModeReply.h"
 #include "status/LevelRequest.h"
@@ -25,9 +24,7 @@ void SetButton(QRadioButton* button, bool enable, bool changeCheck, bool checked
 
 }  // namespace
 
-CBeamModePage::CBeamModePage(QWidget* parent)
-    : QWidget(parent),
-      target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
+CBeamModePage::CBeamModePage(QWidget* parent) : QWidget(parent) {
     NameControl(this, "beamMode", 108);
 
     auto* group = new QGroupBox(QStringLiteral("Beam Mode "), this);
@@ -57,10 +54,6 @@ CBeamModePage::CBeamModePage(QWidget* parent)
         modulated_->setChecked(false);
         OnFixedClicked();
     });
-}
-
-void CBeamModePage::OnCommand(int id, const std::string& text) {
-    if (id == notify::kReplyReady) OnBeamReply(text);
 }
 
 void CBeamModePage::SetModulatedButton(bool enable, bool changeCheck, bool checked) {
@@ -102,7 +95,7 @@ void CBeamModePage::OnFixedClicked() {
     confirmationArmed_ = true;
 }
 
-void CBeamModePage::OnBeamReply(const std::string& text) {
+void CBeamModePage::OnReply(const std::string& text) {
     if (!request_) return;
     switch (ReadBeamModeAnswer(text)) {
         case BeamModeAnswer::Modulated:

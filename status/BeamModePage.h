@@ -5,8 +5,6 @@
 #include <QWidget>
 #include <string>
 
-#include "platform/QtCommandTarget.h"
-
 class QRadioButton;
 
 namespace korva {
@@ -17,12 +15,12 @@ class CBeamModePage : public QWidget {
     Q_OBJECT
 public:
     explicit CBeamModePage(QWidget* parent = nullptr);
+    // A line its request accepted.
+    void OnReply(const std::string& text);
 
     // Where the request posts its notifications (107).
-    CommandTarget* Target() { return &target_; }
     // Without a request nothing is sent and no reply is read.
     void SetRequest(CLevelRequest* request) { request_ = request; }
-    void OnCommand(int id, const std::string& text);
 
     // Enable or disable a button; only with changeCheck its check mark is set to `checked`.
     void SetModulatedButton(bool enable, bool changeCheck, bool checked);
@@ -33,10 +31,8 @@ public:
 private:
     void OnModulatedClicked();
     void OnFixedClicked();
-    void OnBeamReply(const std::string& text);
     void Send(const std::string& command);
 
-    CQtCommandTarget target_;
     CLevelRequest* request_ = nullptr;
     QRadioButton* modulated_ = nullptr;
     QRadioButton* fixed_ = nullptr;

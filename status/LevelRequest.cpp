@@ -1,6 +1,5 @@
 #include "status/LevelRequest.h"
 
-#include "link/Notifications.h"
 #include "link/SafeMid.h"
 
 namespace korva {
@@ -33,7 +32,7 @@ void CLevelRequest::OnReply(const std::string& line) {
 
 void CLevelRequest::Accept(const std::string& line) {
     replySeen_ = true;
-    Notify(notify::kReplyReady, line);
+    Hand(line);
 }
 
 void CLevelRequest::OnTick(int counter) {

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "link/DeviceVersion.h"
-#include "link/Notifications.h"
 #include "platform/DeviceText.h"
 #include "res/Resources.h"
 #include "status/LampIndicator.h"
@@ -61,10 +60,7 @@ QString AccessibleLabel(const char* label) {
 
 }  // namespace
 
-CStatusPage::CStatusPage(QWidget* parent)
-    : QWidget(parent),
-      target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }),
-      reader_(*this) {
+CStatusPage::CStatusPage(QWidget* parent) : QWidget(parent), reader_(*this) {
     NameControl(this, "status", 101);
     InitResources();
     BuildLayout();
@@ -183,9 +179,8 @@ void CStatusPage::BuildLayout() {
     page->addLayout(right, 1);
 }
 
-void CStatusPage::OnCommand(int id, const std::string& text) {
-    if (id != notify::kReplyReady || !request_) return;
-    OnReply(text);
+const DeviceVersion& CStatusPage::Version() const {
+    return request_ ? request_->Version() : DeviceVersion::Defaults();
 }
 
 void CStatusPage::OnReply(const std::string& line) {
@@ -222,7 +217,7 @@ void CStatusPage::OnLevelSlider(int position) {
     levelLabel_->setText(QString::number(position) + QLatin1Char('%'));
     if (!request_) return;
     const std::string command =
-        LevelSliderCommand(position, reader_.IsRunning(), DeviceVersion::Current().laserVersion);
+        LevelSliderCommand(position, reader_.IsRunning(), Version().laserVersion);
     if (!command.empty()) Send(command);
 }
 
@@ -289,7 +284,7 @@ void CStatusPage::ShowLevelLabel(const std::string& text) {
 }
 
 void CStatusPage::PostStatusTexts() {
-    if (mainWindow_) mainWindow_->PostCommand(notify::kStatusTexts);
+    if (statusTexts_) statusTexts_();
 }
 
 }  // namespace korva

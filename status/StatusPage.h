@@ -9,7 +9,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/QtCommandTarget.h"
 #include "status/StatusDisplay.h"
 #include "status/StatusReader.h"
 
@@ -19,6 +18,7 @@ class QSlider;
 namespace korva {
 
 class CStatusRequest;
+struct DeviceVersion;
 class CPictureButton;
 class CTextPanel;
 class CLampIndicator;
@@ -28,13 +28,10 @@ class CStatusPage : public QWidget, private StatusDisplay {
 public:
     explicit CStatusPage(QWidget* parent = nullptr);
 
-    // Where the request posts its notifications (107).
-    CommandTarget* Target() { return &target_; }
     // Every command goes through this request; without one the controls send nothing.
     void SetRequest(CStatusRequest* request) { request_ = request; }
-    // Gets notification 112 when the mode and beam-mode texts may have changed.
-    void SetMainWindow(CommandTarget* mainWindow) { mainWindow_ = mainWindow; }
-    void OnCommand(int id, const std::string& text);
+    // Told whenever the mode and beam-mode texts of the status lines have changed.
+    void SetStatusTextsHandler(std::function<void()> handler) { statusTexts_ = std::move(handler); }
     // One reply of the status request: read for the page, and handed to the observer.
     void OnReply(const std::string& line);
     // Hears every reply the page reads (the trends record the status reports among them).
@@ -64,9 +61,11 @@ private:
     void ShowLevelLabel(const std::string& text) override;
     void PostStatusTexts() override;
 
-    CQtCommandTarget target_;
+    // The head's version, as its request knows it.
+    const DeviceVersion& Version() const;
+
     CStatusRequest* request_ = nullptr;
-    CommandTarget* mainWindow_ = nullptr;
+    std::function<void()> statusTexts_;
     CStatusReader reader_;
     std::function<void(const std::string&)> replyObserver_;
     // A slider moved by a reply is not an operator's move and sends nothing.

@@ -26,7 +26,7 @@ public:
     void Reset() override { ClearQueue(); }
 
     // "!LEV" for laser versions above 4.1, "!RUN" for older heads.
-    static std::string LevelCommandWord();
+    std::string LevelCommandWord() const;
 
     int HoursCountdown() const { return hoursCountdown_; }
 

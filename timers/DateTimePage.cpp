@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTimerEvent>
 
-#include "link/Notifications.h"
 #include "platform/DeviceText.h"
 #include "timers/ClockText.h"
 #include "timers/DateTimeDlg.h"
@@ -30,9 +29,7 @@ CReadoutLabel* Text(const char* name, int controlId, QWidget* parent) {
 
 }  // namespace
 
-CDateTimePage::CDateTimePage(QWidget* parent)
-    : QWidget(parent),
-      target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }) {
+CDateTimePage::CDateTimePage(QWidget* parent) : QWidget(parent) {
     NameControl(this, "dateTime", 107);
 
     auto* group = new QGroupBox(QStringLiteral("Date/Time"), this);
@@ -120,10 +117,6 @@ void CDateTimePage::timerEvent(QTimerEvent* event) {
     PushTexts();
 }
 
-void CDateTimePage::OnCommand(int id, const std::string& text) {
-    if (id == notify::kReplyReady) OnReply(text);
-}
-
 void CDateTimePage::OnReply(const std::string& text) {
     if (!request_) return;
     const clocktext::ClockReply reply = clocktext::ReadClockReply(text);
@@ -132,8 +125,9 @@ void CDateTimePage::OnReply(const std::string& text) {
             // The head has the date: now the time, as it has run on since the confirmation.
             if (!shown_.IsValid()) return;  // never send an impossible time
             request_->QueueCommand(
-                clocktext::TimeCommand(shown_.Hour(), shown_.Minute(), shown_.Second()), "/TIME",
-                true, "/TIME");
+                Command(clocktext::TimeCommand(shown_.Hour(), shown_.Minute(), shown_.Second()))
+                    .CoalescedBy("/TIME")
+                    .AwaitingAcknowledge("/TIME"));
             request_->SetActive(true);
             return;
         }
@@ -181,8 +175,10 @@ void CDateTimePage::OnClock() {
     timeText_ = clocktext::TimeText(shown_);
     PushTexts();
     if (!request_) return;
-    request_->QueueCommand(clocktext::DateCommand(shown_.Day(), shown_.Month(), shown_.Year()),
-                           "/DATE", true, "/DATE");
+    request_->QueueCommand(
+        Command(clocktext::DateCommand(shown_.Day(), shown_.Month(), shown_.Year()))
+            .CoalescedBy("/DATE")
+            .AwaitingAcknowledge("/DATE"));
     request_->SetActive(true);
 }
 

@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <string>
 
-#include "platform/QtCommandTarget.h"
 #include "timers/ClockText.h"
 #include "widgets/DateTime.h"
 
@@ -22,12 +21,12 @@ class CDateTimePage : public QWidget {
     Q_OBJECT
 public:
     explicit CDateTimePage(QWidget* parent = nullptr);
+    // A line its request accepted.
+    void OnReply(const std::string& text);
 
     // Where the request posts its notifications (107).
-    CommandTarget* Target() { return &target_; }
     // Without a request nothing is sent and no reply is read.
     void SetRequest(CDateTimeRequest* request) { request_ = request; }
-    void OnCommand(int id, const std::string& text);
 
     QString DateText() const;
     QString TimeText() const;
@@ -38,12 +37,10 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void OnReply(const std::string& text);
     void OnClock();
     void PushTexts();
     void SetTimeLabel(const QString& text);
 
-    CQtCommandTarget target_;
     CDateTimeRequest* request_ = nullptr;
     CReadoutLabel* dateLabel_ = nullptr;
     CReadoutLabel* timeLabel_ = nullptr;

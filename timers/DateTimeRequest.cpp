@@ -1,6 +1,5 @@
 #include "timers/DateTimeRequest.h"
 
-#include "link/Notifications.h"
 #include "link/SafeMid.h"
 
 namespace korva {
@@ -14,7 +13,7 @@ void CDateTimeRequest::OnReply(const std::string& line) {
     if (!Contains(line, "ACK")) return;
     for (const char* word : {"DATE", "TIME"}) {
         if (!Contains(line, word)) continue;
-        Notify(notify::kReplyReady, line);
+        Hand(line);
     }
 }
 

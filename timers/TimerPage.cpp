@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "link/DeviceVersion.h"
-#include "link/Notifications.h"
 #include "link/SafeMid.h"
 #include "platform/DeviceText.h"
+#include "platform/Queued.h"
 #include "timers/TimerEventDlg.h"
 #include "timers/TimerRequest.h"
 #include "timers/TimerTexts.h"
@@ -40,10 +40,7 @@ QString ControlName(int row, const char* control) {
 
 }  // namespace
 
-CTimerPage::CTimerPage(QWidget* parent)
-    : QWidget(parent),
-      target_(this, [this](int id, const std::string& text) { OnCommand(id, text); }),
-      settingDlg_(this) {
+CTimerPage::CTimerPage(QWidget* parent) : QWidget(parent), settingDlg_(this) {
     NameControl(this, "timer", 109);
 
     auto* group = new QGroupBox(QStringLiteral("Timer"), this);
@@ -88,15 +85,16 @@ CTimerPage::CTimerPage(QWidget* parent)
 void CTimerPage::SetRequest(CTimerRequest* request) {
     request_ = request;
     settingDlg_.SetRequest(request);
+    if (request) request->SetResetHandler(Queued(this, [this] { OnConnectionReset(); }));
 }
 
-void CTimerPage::OnCommand(int id, const std::string& text) {
-    if (id == notify::kReplyReady) {
-        OnTimerReply(text);
-    } else if (id == notify::kTimerReset) {
-        settingDlg_.CloseIfOpen();
-        for (int row = 0; row < kTimerRecordCount; ++row) EnableRow(row, false);
-    }
+const DeviceVersion& CTimerPage::Version() const {
+    return request_ ? request_->Version() : DeviceVersion::Defaults();
+}
+
+void CTimerPage::OnConnectionReset() {
+    settingDlg_.CloseIfOpen();
+    for (int row = 0; row < kTimerRecordCount; ++row) EnableRow(row, false);
 }
 
 void CTimerPage::RenderRow(int row) {
@@ -159,7 +157,7 @@ void CTimerPage::ToggleRow(int row) {
     EnableRow(row, false);
 }
 
-void CTimerPage::OnTimerReply(const std::string& text) {
+void CTimerPage::OnReply(const std::string& text) {
     if (!request_) return;
     // A copy: the event notice below lets further lines arrive before this one is done.
     const std::string line = text;
@@ -176,8 +174,7 @@ void CTimerPage::OnTimerReply(const std::string& text) {
     if (Contains(line, "STAT") && Contains(line, "ACK")) settingDlg_.HandleReply(line);
     if (Contains(line, "LEV") && Contains(line, "ACK")) settingDlg_.HandleReply(line);
 
-    if (VersionNumber(DeviceVersion::Current().laserVersion) > kDatedTimersAfterVersion)
-        versionFlag_ = true;
+    if (VersionNumber(Version().laserVersion) > kDatedTimersAfterVersion) versionFlag_ = true;
 }
 
 CTimerEventDlg* CTimerPage::EventDialog(int number) const {

@@ -9,7 +9,6 @@
 #include <map>
 #include <string>
 
-#include "platform/QtCommandTarget.h"
 #include "timers/TimerRecord.h"
 #include "timers/TimerSettingDlg.h"
 
@@ -21,18 +20,21 @@ namespace korva {
 
 class CTimerEventDlg;
 class CTimerRequest;
+struct DeviceVersion;
 
 class CTimerPage : public QWidget {
     Q_OBJECT
 public:
     explicit CTimerPage(QWidget* parent = nullptr);
+    // A line its request accepted; and the connection it read the records on has changed
+    // (the rows lock until they are read again).
+    void OnConnectionReset();
+    void OnReply(const std::string& text);
 
     // Where the request sends its notifications (107 synchronously, 113).
-    CommandTarget* Target() { return &target_; }
     // Without a request nothing is sent and no reply is read. The setting dialog's
     // "GetCurrentValue" goes through the same request.
     void SetRequest(CTimerRequest* request);
-    void OnCommand(int id, const std::string& text);
 
     void RenderRow(int row);
     void EnableRow(int row, bool on);
@@ -55,10 +57,11 @@ public:
     CTimerEventDlg* EventDialog(int number) const;
 
 private:
-    void OnTimerReply(const std::string& text);
     void ShowTimerEvent(int number);
 
-    CQtCommandTarget target_;
+    // The head's version, as its request knows it.
+    const DeviceVersion& Version() const;
+
     CTimerRequest* request_ = nullptr;
     TimerTable records_ = InitialTimerTable();
     CTimerSettingDlg settingDlg_;

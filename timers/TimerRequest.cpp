@@ -1,6 +1,5 @@
 #include "timers/TimerRequest.h"
 
-#include "link/Notifications.h"
 #include "link/SafeMid.h"
 
 namespace korva {
@@ -12,20 +11,20 @@ CTimerRequest::CTimerRequest() {
 void CTimerRequest::OnReply(const std::string& line) {
     for (const char* word : {"?TIMR", "/TIMR", "!TIMR", "?LEV", "?STAT"}) {
         if (Contains(line, word)) {
-            Notify(notify::kReplyReady, line);
+            Hand(line);
             return;
         }
     }
 }
 
 void CTimerRequest::Reset() {
-    Notify(notify::kTimerReset, std::string());
+    if (onReset_) onReset_();
 }
 
 void CTimerRequest::QueueTimerQueries() {
     for (int timer = 0; timer < kTimerCount; ++timer) {
         const std::string query = "?TIMR T" + std::to_string(timer);
-        QueueCommand(query, "", true, query);
+        QueueCommand(Command(query).AwaitingAcknowledge(query));
     }
     SetActive(true);
 }

@@ -44,8 +44,21 @@ QString LegendText() {
 
 }  // namespace
 
+CTrendsDlg::CTrendsDlg(TrendFeed& feed, QWidget* parent) : QDialog(parent), feed_(feed) {
+    Build();
+}
+
 CTrendsDlg::CTrendsDlg(QWidget* parent, TrendClock clock)
-    : QDialog(parent), feed_(std::move(clock)) {
+    : QDialog(parent), ownFeed_(std::make_unique<TrendFeed>(std::move(clock))), feed_(*ownFeed_) {
+    Build();
+}
+
+CTrendsDlg::~CTrendsDlg() {
+    // The feed may live on (a head's outlives its window).
+    feed_.SetListener(nullptr);
+}
+
+void CTrendsDlg::Build() {
     setObjectName(QStringLiteral("trends"));
     setWindowTitle(QStringLiteral("Trends"));
     setSizeGripEnabled(true);

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "trends/TrendFeed.h"
@@ -26,7 +27,11 @@ class CTrendTimeAxis;
 class CTrendsDlg : public QDialog {
     Q_OBJECT
 public:
+    // Shows `feed` (a head's trends), which must outlive the window.
+    explicit CTrendsDlg(TrendFeed& feed, QWidget* parent = nullptr);
+    // With a feed of its own, on `clock`.
     explicit CTrendsDlg(QWidget* parent = nullptr, TrendClock clock = TrendClock::System());
+    ~CTrendsDlg() override;
 
     // Where the panel hands its status replies, error answers and losses of the head.
     TrendFeed& Feed() { return feed_; }
@@ -53,7 +58,10 @@ private:
     void ShowCursor();
     void ShowRecordError();
 
-    TrendFeed feed_;
+    void Build();
+
+    std::unique_ptr<TrendFeed> ownFeed_;
+    TrendFeed& feed_;
     TrendView view_;
     std::array<CTrendPlot*, kQuantities> plots_{};
     std::array<QCheckBox*, kQuantities> series_{};

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 
+#include "link/SerialDevices.h"
 #include "widgets/ControlName.h"
-#include "widgets/SerialDevices.h"
 
 namespace korva {
 
@@ -28,13 +28,22 @@ void CPortComboBox::SetDeviceRoot(const std::string& devRoot) {
     RefreshPorts();
 }
 
+void CPortComboBox::SetEntrySource(EntrySource source) {
+    source_ = std::move(source);
+    RefreshPorts();
+}
+
 void CPortComboBox::RefreshPorts() {
     const QString typed = currentText();
     const QSignalBlocker quiet(this);
     clear();
-    for (int n = 1; n <= 8; ++n) addItem(QStringLiteral("COM%1").arg(n));
-    for (const std::string& device : ListSerialDevices(devRoot_))
-        addItem(QString::fromLocal8Bit(device.c_str()));
+    if (source_) {
+        for (const std::string& entry : source_()) addItem(QString::fromLocal8Bit(entry.c_str()));
+    } else {
+        for (int n = 1; n <= 8; ++n) addItem(QStringLiteral("COM%1").arg(n));
+        for (const std::string& device : ListSerialDevices(devRoot_))
+            addItem(QString::fromLocal8Bit(device.c_str()));
+    }
     setCurrentIndex(findText(typed));
     setEditText(typed);
 }

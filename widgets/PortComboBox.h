@@ -4,7 +4,9 @@
 // exactly like picking an entry from the list.
 
 #include <QComboBox>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace korva {
 
@@ -13,11 +15,14 @@ class CPortComboBox : public QComboBox {
 public:
     explicit CPortComboBox(QWidget* parent = nullptr);
 
-    // Rebuilds the list: "COM1" … "COM8", then the serial devices found under `devRoot`. The
-    // text in the edit field stays as it is. The list is rebuilt each time it is opened, so an
-    // adapter plugged in later shows up.
+    // Rebuilds the list: the entries of the source, or without one "COM1" … "COM8" and the
+    // serial devices found under the device root. The text in the edit field stays as it is.
+    // The list is rebuilt each time it is opened, so an adapter plugged in later shows up.
     void RefreshPorts();
     void SetDeviceRoot(const std::string& devRoot);
+    // Where the entries come from: the kinds of link the panel knows, each with its own.
+    using EntrySource = std::function<std::vector<std::string>()>;
+    void SetEntrySource(EntrySource source);
 
     void showPopup() override;
 
@@ -31,6 +36,7 @@ protected:
 
 private:
     std::string devRoot_ = "/dev";
+    EntrySource source_;
 };
 
 }  // namespace korva

@@ -7,8 +7,6 @@
 #include <QRegion>
 #include <map>
 
-#include "link/CommandTarget.h"
-#include "link/Notifications.h"
 #include "res/Resources.h"
 #include "widgets/FocusFrame.h"
 
@@ -228,7 +226,7 @@ void CWindowEditor::Moved() {
     update();
     Describe(geometry_.Values());
     // Posted: the page reads the values once this step has finished.
-    if (target_) target_->PostCommand(notify::kWindowChanged);
+    if (changed_) changed_();
 }
 
 void CWindowEditor::UpdateCursor(int x, int y) {

@@ -14,8 +14,6 @@
 
 namespace korva {
 
-class CommandTarget;
-
 class CWindowEditor : public QWidget {
     Q_OBJECT
 public:
@@ -24,7 +22,8 @@ public:
     explicit CWindowEditor(QWidget* parent = nullptr);
 
     // Where the drag-step notification goes (the page's target); none: nobody is told.
-    void SetNotifyTarget(CommandTarget* target) { target_ = target; }
+    // Told after a drag step has moved the window; the page reads the values from the editor.
+    void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
     void SetValueRange(int left, int top, int right, int bottom);
     // A picture from the panel's resources (":/bitmaps/..."); false if there is none.
@@ -64,7 +63,7 @@ private:
     const QImage& ScaledPicture(const QSize& size, bool mirrorX, bool mirrorY);
 
     WindowGeometry geometry_;
-    CommandTarget* target_ = nullptr;
+    std::function<void()> changed_;
     Describer describer_;
     QImage background_;
     QImage mirrored_[3];  // x, y, both; made on first use

@@ -14,6 +14,7 @@
 #include "app/MainDlg.h"
 #include "platform/Ask.h"
 #include "platform/Profile.h"
+#include "platform/QtHead.h"
 
 namespace korva::soak {
 
@@ -96,7 +97,8 @@ bool CSoakRun::Start() {
         return AskAnswer::Ok;
     });
     WritePortName(QString::fromStdString(linkPath_));
-    window_ = std::make_unique<CMainDlg>();
+    panelHead_ = std::make_unique<CQtHead>("KORVA");
+    window_ = std::make_unique<CMainDlg>(panelHead_->Get());
     window_->Initialise();
     window_->show();
 

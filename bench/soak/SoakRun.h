@@ -17,7 +17,8 @@
 
 namespace korva {
 class CMainDlg;
-}
+class CQtHead;
+}  // namespace korva
 
 namespace korva::soak {
 
@@ -70,6 +71,8 @@ private:
 
     SoakOptions options_;
     QProcess head_;
+    // The head outlives its window.
+    std::unique_ptr<CQtHead> panelHead_;
     std::unique_ptr<CMainDlg> window_;
     std::string linkPath_;
     std::string logPath_;

@@ -1,7 +1,7 @@
 // The time stamp that starts every line of the Messages log.
 #include <gtest/gtest.h>
 
-#include "app/LogStamp.h"
+#include "head/LogStamp.h"
 
 namespace korva {
 namespace {

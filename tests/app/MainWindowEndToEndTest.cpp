@@ -54,7 +54,7 @@ protected:
 
     CMainDlg& Start(const QString& storedPort) {
         if (!storedPort.isNull()) WritePortName(storedPort);
-        window_ = std::make_unique<CMainDlg>();
+        MakeWindow();
         window_->Initialise();
         window_->show();
         window_->activateWindow();

@@ -29,7 +29,7 @@ class MainWindowTest : public testing::PanelWindowTest {
 protected:
     // The window as it first opens; with no stored port it tries nothing.
     CMainDlg& Open() {
-        window_ = std::make_unique<CMainDlg>();
+        MakeWindow();
         window_->Initialise();
         window_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));

@@ -43,7 +43,8 @@ protected:
     }
 
     LocalTime now{2007, 8, 8, 9, 5, 1};
-    CMessagesDlg dlg;
+    HeadLog log;
+    CMessagesDlg dlg{log};
 };
 
 TEST_F(MessagesDlgTest, StampsEachLineWithTheLocalTime) {

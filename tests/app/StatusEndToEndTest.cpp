@@ -91,7 +91,7 @@ protected:
         head_ = std::make_unique<Head>(dir_.path(), options);
         ASSERT_TRUE(head_->Started()) << "korva-headsim did not start";
         WritePortName(head_->Path());
-        window_ = std::make_unique<CMainDlg>();
+        MakeWindow();
         window_->Initialise();
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -137,7 +137,7 @@ protected:
         const CLevelRequest* level = window_->Requests().Find<CLevelRequest>();
         if (!level || level->AwaitingReply() || level->IsActive()) return false;
         for (const CommandEntryPtr& entry : sequence.Link().SendQueue().Snapshot())
-            if (entry->command.rfind("?LEV", 0) == 0) return false;
+            if (entry->text.rfind("?LEV", 0) == 0) return false;
         return sequence.Link().ReceiveQueue().Empty() &&
                head_->CountReceived("?LEV") == head_->CountSent("?LEV");
     }

@@ -29,7 +29,7 @@ protected:
     // from its traffic log.
     std::string ReadBack(CRequest& request, const std::string& query) {
         const int from = static_cast<int>(Head().Lines().size());
-        request.QueueCommand(query, std::string(), true, query);
+        request.QueueCommand(Command(query).AwaitingAcknowledge(query));
         request.SetActive(true);
         int at = -1;
         EXPECT_TRUE(Eventually([&] { return (at = Head().FindSent(query + " ", from)) >= 0; }))

@@ -18,7 +18,7 @@ namespace korva::testing {
 inline std::vector<std::string> TakeQueued(CRequest& request) {
     QCoreApplication::processEvents();
     std::vector<std::string> commands;
-    for (const auto& entry : request.OwnQueue().Snapshot()) commands.push_back(entry->command);
+    for (const auto& entry : request.OwnQueue().Snapshot()) commands.push_back(entry->text);
     request.ClearQueue();
     return commands;
 }
@@ -40,8 +40,8 @@ inline void TypeInto(CDragEdit* field, const QString& keys) {
     QCoreApplication::processEvents();
 }
 
-// Presses the left button at `from` and moves by each step; after each step the posted
-// notification is handled and `afterStep` looks at what it caused.
+// Presses the left button at `from` and moves by each step; after each step the queued
+// change is handled and `afterStep` looks at what it caused.
 template <typename AfterStep>
 void DragEditor(CWindowEditor* editor, QPoint from, std::initializer_list<QPoint> steps,
                 AfterStep afterStep) {

@@ -7,6 +7,7 @@
 
 #include "geometry/ProjectionPage.h"
 #include "geometry/WindowRequests.h"
+#include "platform/Queued.h"
 #include "tests/geometry/PageTestSupport.h"
 #include "tests/support/TabWalk.h"
 #include "widgets/UpDown.h"
@@ -23,7 +24,8 @@ using Commands = std::vector<std::string>;
 class ProjectionPageTest : public ::testing::Test {
 protected:
     ProjectionPageTest() {
-        request.SetOwner(page.Target());
+        request.SetLineHandler(
+            QueuedLine(&page, [this](const std::string& line) { page.OnReply(line); }));
         page.SetRequest(&request);
         page.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&page));

@@ -1,4 +1,4 @@
-// The window editor on the offscreen platform: real mouse drags, the posted notification, the
+// The window editor on the offscreen platform: real mouse drags, the change it tells of, the
 // cursor over the handles, what it paints, and what it tells assistive technology.
 #include <gtest/gtest.h>
 
@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QTest>
 
-#include "link/Notifications.h"
-#include "tests/support/RecordingCommandTarget.h"
 #include "tests/support/TabWalk.h"
 #include "tests/widgets/WidgetPixels.h"
 #include "widgets/WindowEditor.h"
@@ -19,7 +17,7 @@ class WindowEditorTest : public ::testing::Test {
 protected:
     WindowEditorTest() {
         editor.resize(312, 312);
-        editor.SetNotifyTarget(&target);
+        editor.SetChangeHandler([this] { ++changes; });
         editor.SetValueRange(-100, 100, 100, -100);
         editor.SetColors(QColor(200, 200, 200), QColor(10, 180, 180), Qt::black, Qt::white);
         editor.show();
@@ -47,23 +45,22 @@ protected:
         return image;
     }
 
-    testing::RecordingCommandTarget target;
+    int changes = 0;  // times the editor told of a change
     CWindowEditor editor;
 };
 
-TEST_F(WindowEditorTest, EveryDragStepPostsOneNotification) {
+TEST_F(WindowEditorTest, EveryDragStepTellsOfOneChange) {
     Configure(true, false, false);
     Drag({6, 156}, {{8, 156}, {8, 150}, {20, 156}});
-    EXPECT_EQ(target.Ids(), (std::vector<int>{notify::kWindowChanged, notify::kWindowChanged,
-                                              notify::kWindowChanged}));
+    EXPECT_EQ(changes, 3);
     EXPECT_EQ(editor.Geometry().Window().left, 20);
     EXPECT_EQ(editor.Values()[0], -90);  // trunc(-100 + 200 / 300 * 14)
     EXPECT_EQ(editor.accessibleDescription(),
               QStringLiteral("Left -90, Upper 100, Right 100, Lower -100"));
     // Moves after the release are not drag steps.
-    target.Clear();
+    changes = 0;
     QTest::mouseMove(&editor, QPoint(100, 100));
-    EXPECT_TRUE(target.calls.empty());
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(WindowEditorTest, KeysStepTheWindowAndTheFocusShows) {
@@ -75,7 +72,7 @@ TEST_F(WindowEditorTest, KeysStepTheWindowAndTheFocusShows) {
     QTest::keyClick(&editor, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(&editor, Qt::Key_A);  // not the editor's
     EXPECT_EQ(editor.Geometry().Window(), (PixelRect{82, 81, 232, 232}));
-    EXPECT_EQ(target.Ids(), (std::vector<int>{notify::kWindowChanged, notify::kWindowChanged}));
+    EXPECT_EQ(changes, 2);
     EXPECT_EQ(editor.accessibleDescription(),
               QStringLiteral("Left -49, Upper 50, Right 50, Lower -50"));
     // The keyboard's focus shows in the margin, and goes with the focus.

@@ -9,6 +9,7 @@
 #include "geometry/BeamStopPage.h"
 #include "geometry/ScanfailPage.h"
 #include "geometry/WindowRequests.h"
+#include "platform/Queued.h"
 #include "tests/geometry/PageTestSupport.h"
 #include "tests/support/TabWalk.h"
 #include "widgets/UpDown.h"
@@ -26,7 +27,8 @@ template <typename Page, typename Request>
 class WindowPageTest : public ::testing::Test {
 protected:
     WindowPageTest() {
-        request.SetOwner(page.Target());
+        request.SetLineHandler(
+            QueuedLine(&page, [this](const std::string& line) { page.OnReply(line); }));
         page.SetRequest(&request);
         page.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -113,7 +115,7 @@ TEST_F(BeamStopPageTest, TypedLeftStopsAtRight) {
     TypeInto(page.Field(Edge::Lower), QStringLiteral("-5"));
     const auto queued = request.OwnQueue().Snapshot();
     ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0]->command, "!BLU 134");
+    EXPECT_EQ(queued[0]->text, "!BLU 134");
     EXPECT_EQ(queued[0]->coalescingKey, "!BLU");
     EXPECT_EQ(queued[0]->acknowledgeKey, "!BLU");
     EXPECT_TRUE(request.IsActive());

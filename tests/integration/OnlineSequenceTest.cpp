@@ -20,10 +20,8 @@
 #include "link/DeviceLink.h"
 #include "link/DeviceVersion.h"
 #include "link/LogSink.h"
-#include "link/Notifications.h"
 #include "link/RequestList.h"
 #include "session/DeviceSession.h"
-#include "tests/support/DefaultDeviceVersion.h"
 #include "tests/support/FakeConnectionWindow.h"
 #include "tests/support/PanelRequests.h"
 #include "tests/support/SimulatedHead.h"
@@ -102,7 +100,7 @@ void PrintTo(const Variant& v, std::ostream* os) {
     *os << v.name;
 }
 
-class OnlineSequence : public testing::DefaultDeviceVersion<::testing::TestWithParam<Variant>> {};
+class OnlineSequence : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(OnlineSequence, NegotiatesGoesRemoteSendsTheBurstAndPolls) {
     const Variant& v = GetParam();
@@ -128,7 +126,7 @@ TEST_P(OnlineSequence, NegotiatesGoesRemoteSendsTheBurstAndPolls) {
                        v.checksums ? headsim::WithChecksum("?STAT") : std::string("?STAT"));
     };
     ASSERT_TRUE(panel.RunUntil([&] { return polls() >= 4; }, 15));
-    EXPECT_EQ(DeviceVersion::Current().laserVersion, v.laserVersion);
+    EXPECT_EQ(panel.sequence.Version().laserVersion, v.laserVersion);
 
     // The operator drags the level slider three times while the line is busy.
     for (const char* value : {" 10", " 20", " 30"})

@@ -10,12 +10,15 @@
 #  - a source includes project headers only from its own folder and the folders below it.
 
 # Folder -> the folders it may include from (its own is always allowed). Bottom up:
-#   link remote < session < platform < widgets res < errors < status geometry timers terminal <
+#   link remote < session < head < platform < widgets res < errors < status geometry timers terminal <
 #   trends < app
 set(allowed_link "")
 set(allowed_remote "link")
-set(allowed_session "link")
-set(allowed_platform "link;session")
+set(allowed_session "link;remote")
+# A head is one head's whole world: its session and the cores of the pages that read its
+# replies (plain C++ only, which the core check enforces).
+set(allowed_head "link;remote;session;platform;errors;status;geometry;timers;trends")
+set(allowed_platform "link;session;head")
 set(allowed_res "")
 set(allowed_widgets "link;session;platform;res")
 set(allowed_errors "link;session;platform;widgets;res")
@@ -27,10 +30,10 @@ set(allowed_terminal "link;session;platform;widgets;res")
 # The trends read status reports by the status page's rules.
 set(allowed_trends "link;session;platform;widgets;res;status")
 set(allowed_app
-    "link;remote;session;platform;widgets;res;errors;status;geometry;timers;terminal;trends")
+    "link;remote;session;head;platform;widgets;res;errors;status;geometry;timers;terminal;trends")
 set(allowed_tools/headsim "")
 set(allowed_tools/relay "link;remote")
-set(known_folders link remote session platform res widgets errors status geometry timers terminal
+set(known_folders link remote session head platform res widgets errors status geometry timers terminal
     trends app tools/headsim tools/relay)
 
 file(STRINGS "${MANIFEST}" entries)

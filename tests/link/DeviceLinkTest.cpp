@@ -128,7 +128,7 @@ TEST_F(LinkOnPty, LineSettingsAreAppliedAfterOpen) {
 }
 
 TEST_F(LinkOnPty, ConnectWhileOpenKeepsTheLineAsItIs) {
-    link.QueueSend("?STAT", "?STAT", false, "");
+    link.QueueSend({"?STAT", "?STAT", false, ""});
     EXPECT_TRUE(link.Connect("/dev/korva-no-such-device"));
     EXPECT_EQ(link.PortName(), pty.SlavePath());
     EXPECT_EQ(link.SendQueue().Count(), 1);
@@ -137,29 +137,29 @@ TEST_F(LinkOnPty, ConnectWhileOpenKeepsTheLineAsItIs) {
 }
 
 TEST_F(LinkOnPty, LinesGoOnTheWirePlainOrWithChecksum) {
-    link.QueueSend("?STAT", "?STAT", false, "");
+    link.QueueSend({"?STAT", "?STAT", false, ""});
     Tick();
     EXPECT_EQ(pty.Received(), "?STAT\r");
 
     // At most one new line every 100 ms.
     link.SetChecksumMode(true);
-    link.QueueSend("?STAT", "?STAT", false, "");
+    link.QueueSend({"?STAT", "?STAT", false, ""});
     Tick();
     EXPECT_EQ(pty.Received(100), "");
     Tick();
     EXPECT_EQ(pty.Received(), "?STAT ^\r");
     EXPECT_EQ(link.LastSent(), "?STAT ^");
 
-    link.QueueSend("!GAIN 18", "!GAIN", false, "");
+    link.QueueSend({"!GAIN 18", "!GAIN", false, ""});
     Tick();
     Tick();
     EXPECT_EQ(pty.Received(), "!GAIN 18 \x0E\r");
 }
 
 TEST_F(LinkOnPty, OneCommandAtATimeAndNewerCommandsReplaceQueuedOnes) {
-    link.QueueSend("!LEV 10", "!LEV", true, "!LEV");
-    link.QueueSend("?STAT", "?STAT", false, "");
-    link.QueueSend("!LEV 20", "!LEV", true, "!LEV");  // replaces "!LEV 10" in place
+    link.QueueSend({"!LEV 10", "!LEV", true, "!LEV"});
+    link.QueueSend({"?STAT", "?STAT", false, ""});
+    link.QueueSend({"!LEV 20", "!LEV", true, "!LEV"});  // replaces "!LEV 10" in place
     Tick();
     EXPECT_EQ(pty.Received(), "!LEV 20\r");
     Tick();
@@ -174,7 +174,7 @@ TEST_F(LinkOnPty, OneCommandAtATimeAndNewerCommandsReplaceQueuedOnes) {
 
 TEST_F(LinkOnPty, UnacknowledgedLineIsResentAsItWasSent) {
     link.SetChecksumMode(true);
-    link.QueueSend("!LEV 60", "!LEV", true, "!LEV 60");
+    link.QueueSend({"!LEV 60", "!LEV", true, "!LEV 60"});
     const std::vector<int> expected = {1, 11, 21, 31, 41, 51, 71, 81, 91, 101, 111, 131, 141};
     EXPECT_EQ(TickAndListSends(141), expected);
     std::string wire;
@@ -184,7 +184,7 @@ TEST_F(LinkOnPty, UnacknowledgedLineIsResentAsItWasSent) {
 }
 
 TEST_F(LinkOnPty, AcknowledgementMustNameTheCommandUntilItIsResent) {
-    link.QueueSend("!LEV 60", "!LEV", true, "!LEV 60");
+    link.QueueSend({"!LEV 60", "!LEV", true, "!LEV 60"});
     Tick();
     // An ACK for some other command does not answer this one.
     Answer("?BL ACK\r");
@@ -195,7 +195,7 @@ TEST_F(LinkOnPty, AcknowledgementMustNameTheCommandUntilItIsResent) {
     EXPECT_EQ(link.ErrorCountdown(), 5);
 
     // After a re-send the key is gone: any ACK, whatever it names, ends the wait.
-    link.QueueSend("!LEV 70", "!LEV", true, "!LEV 70");
+    link.QueueSend({"!LEV 70", "!LEV", true, "!LEV 70"});
     EXPECT_EQ(TickAndListSends(11), (std::vector<int>{1, 11}));
     Answer("?BL ACK\r");
     EXPECT_FALSE(link.WaitingForAcknowledge());
@@ -223,12 +223,12 @@ TEST(LinkRefusals, CountTowardsAConnectionErrorExceptForChecksumNegotiation) {
         auto Tick = [&] { testing::Step(link, clock); };
         ASSERT_TRUE(link.Connect(pty.SlavePath()));
         if (c.acknowledgedBefore) {
-            link.QueueSend("?VER", "?VER", true, "?VER");
+            link.QueueSend({"?VER", "?VER", true, "?VER"});
             Tick();
             Feed(link, "?VER ACK\r");
             ASSERT_FALSE(link.WaitingForAcknowledge());
         }
-        link.QueueSend(c.command, c.command, true, c.command);
+        link.QueueSend({c.command, c.command, true, c.command});
         Tick();
         Tick();  // the 100 ms after the last new line
         ASSERT_TRUE(link.WaitingForAcknowledge());
@@ -332,7 +332,7 @@ TEST_F(LinkOnPty, AnOverlongPartialLineIsDiscardedAndReadingGoesOn) {
 
 TEST_F(LinkOnPty, LogLinesKeepTheirTexts) {
     Tick();
-    link.QueueSend("!LEV 60", "!LEV", true, "!LEV 60");
+    link.QueueSend({"!LEV 60", "!LEV", true, "!LEV 60"});
     Tick();
     Tick();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"GetFromHead()", "Sending:!LEV 60\r(!LEV 60)!"}))
@@ -341,11 +341,11 @@ TEST_F(LinkOnPty, LogLinesKeepTheirTexts) {
 
 TEST_F(LinkOnPty, DisconnectClosesAndForgetsTheChecksumMode) {
     link.SetChecksumMode(true);
-    link.QueueSend("!LEV 60", "!LEV", true, "!LEV 60");
+    link.QueueSend({"!LEV 60", "!LEV", true, "!LEV 60"});
     Tick();
     Feed(link, "!LEV 60 ACK\r?STAT 1\r");
     Feed(link, "part");
-    link.QueueSend("?STAT", "?STAT", false, "");
+    link.QueueSend({"?STAT", "?STAT", false, ""});
 
     // Resetting the queues keeps the partial line and the error countdown.
     link.ResetQueues();
@@ -357,7 +357,7 @@ TEST_F(LinkOnPty, DisconnectClosesAndForgetsTheChecksumMode) {
     DrainConnectionErrors(link, &lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"partial"}));
 
-    link.QueueSend("?STAT", "?STAT", false, "");
+    link.QueueSend({"?STAT", "?STAT", false, ""});
     link.Disconnect();
     EXPECT_FALSE(link.IsOpen());
     EXPECT_FALSE(link.ChecksumMode());
@@ -385,21 +385,20 @@ TEST(LinkConnect, AMissingDeviceFailsWithTheSystemsReason) {
     EXPECT_EQ(link.ReceiveQueue().Count(), 0);
 }
 
-TEST(LinkConnect, RemoteNeedsASessionAndCancellingLeavesTheSerialPortUsable) {
+TEST(LinkConnect, AGivenLineThatRefusesLeavesTheSerialPortUsable) {
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
     CDeviceLink link;
-    EXPECT_FALSE(link.Connect("Remote"));
-    EXPECT_FALSE(link.LastOpenError().empty());
-
     FakeRemote remote;
     remote.accept = false;
-    link.SetRemoteTransport(&remote);
-    EXPECT_FALSE(link.Connect("Remote"));
+    EXPECT_FALSE(link.Connect(remote, "relay:192.0.2.1"));
     EXPECT_EQ(remote.begins, 1);
     EXPECT_FALSE(link.IsOpen());
+    // The refused line is not kept (its owner may let go of it at once): the link works on its
+    // own port again.
+    EXPECT_NE(&link.Line(), &remote);
     EXPECT_TRUE(link.Connect(pty.SlavePath()));
-    EXPECT_FALSE(link.RemoteMode());
+    EXPECT_GE(link.Line().Descriptor(), 0);
 }
 
 TEST(LinkConnect, RemoteModeSendsThroughTheSessionAndRetriesAFailedSend) {
@@ -408,13 +407,12 @@ TEST(LinkConnect, RemoteModeSendsThroughTheSessionAndRetriesAFailedSend) {
     testing::VirtualClock clock;
     CDeviceLink link{clock.Fn()};
     auto Tick = [&] { testing::Step(link, clock); };
-    link.SetRemoteTransport(&remote);
     link.SetLogSink(&log);
-    ASSERT_TRUE(link.Connect("Remote"));
-    EXPECT_TRUE(link.RemoteMode());
+    ASSERT_TRUE(link.Connect(remote, "relay:192.0.2.1"));
+    EXPECT_EQ(&link.Line(), &remote);
 
     remote.failNextSends = 1;
-    link.QueueSend("?STAT", "?STAT", true, "?STAT");
+    link.QueueSend({"?STAT", "?STAT", true, "?STAT"});
     Tick();
     Tick();
     EXPECT_EQ(remote.sent, (std::vector<std::string>{"?STAT\r", "?STAT\r"}));
@@ -427,7 +425,7 @@ TEST(LinkConnect, RemoteModeSendsThroughTheSessionAndRetriesAFailedSend) {
     link.Disconnect();
     EXPECT_EQ(remote.stops, 1);
     EXPECT_FALSE(link.IsOpen());
-    EXPECT_FALSE(link.RemoteMode());
+    EXPECT_NE(&link.Line(), &remote);
 }
 
 }  // namespace

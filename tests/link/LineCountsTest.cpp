@@ -67,14 +67,13 @@ TEST(LineCounts, LinesWaitingAtAResetAreCountedAsClearedAndTotalsRunOn) {
     NullTransport line;
     testing::VirtualClock clock;
     CDeviceLink link{clock.Fn()};
-    link.SetRemoteTransport(&line);
-    ASSERT_TRUE(link.Connect("Remote"));
+    ASSERT_TRUE(link.Connect(line, "null"));
     Feed(link, "A1\rB2\rC3\r");
     std::string first;
     ASSERT_TRUE(link.TakeReceived(first));
     link.Disconnect();
     EXPECT_EQ(link.LineCounts().cleared, 2);
-    ASSERT_TRUE(link.Connect("Remote"));
+    ASSERT_TRUE(link.Connect(line, "null"));
     Feed(link, "D4\r");
     EXPECT_EQ(link.LineCounts().completed, 4);
     // Silence is counted apart from the head's lines, and adds none.
@@ -85,7 +84,6 @@ TEST(LineCounts, LinesWaitingAtAResetAreCountedAsClearedAndTotalsRunOn) {
     EXPECT_EQ(link.LineCounts().taken, 2);
     link.Shutdown();
     ExpectBalanced(link);
-    link.SetRemoteTransport(nullptr);
 }
 
 }  // namespace

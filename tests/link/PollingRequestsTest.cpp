@@ -9,18 +9,16 @@
 #include <vector>
 
 #include "link/DeviceVersion.h"
-#include "link/Notifications.h"
 #include "link/RequestList.h"
 #include "status/LevelRequest.h"
 #include "status/StatusRequest.h"
-#include "tests/support/DefaultDeviceVersion.h"
-#include "tests/support/RecordingCommandTarget.h"
+#include "tests/support/RecordedLines.h"
 #include "timers/TimerRequest.h"
 
 namespace korva {
 namespace {
 
-using testing::RecordingCommandTarget;
+using testing::RecordedLines;
 
 struct Sent {
     std::string command, coalescingKey, acknowledgeKey;
@@ -39,10 +37,9 @@ std::ostream& operator<<(std::ostream& os, const Sent& s) {
 // What the command pump takes from the list until nothing is active.
 std::vector<Sent> Pump(CRequestList& list) {
     std::vector<Sent> sent;
-    Sent s;
-    while (list.NextActiveCommand(s.command, s.coalescingKey, s.expectsAcknowledge,
-                                  s.acknowledgeKey)) {
-        sent.push_back(s);
+    Command c;
+    while (list.NextActiveCommand(c)) {
+        sent.push_back({c.text, c.coalescingKey, c.acknowledgeKey, c.expectsAcknowledge});
         if (sent.size() > 50) break;
     }
     return sent;
@@ -54,7 +51,13 @@ std::vector<std::string> CommandsOf(const std::vector<Sent>& sent) {
     return out;
 }
 
-using VersionedTest = testing::DefaultDeviceVersion<>;
+// A status request of a head whose version is the test's own.
+class VersionedTest : public ::testing::Test {
+protected:
+    VersionedTest() { request.SetDeviceVersion(&version); }
+    DeviceVersion version;
+    CStatusRequest request;
+};
 
 // --- status polling -------------------------------------------------------------------------
 
@@ -112,8 +115,7 @@ class StatusCommandTest : public VersionedTest,
 
 TEST_P(StatusCommandTest, LevelCommandKeyFollowsTheLaserVersion) {
     const LevelKeyCase& c = GetParam();
-    DeviceVersion::Current().laserVersion = c.laserVersion;
-    CStatusRequest request;
+    version.laserVersion = c.laserVersion;
     CRequestList list;
     list.Register(&request);
 
@@ -134,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VersionedTest, StatusLevelCommandsKeepOnePlaceAndEmptyOnesAreIgnored) {
-    DeviceVersion::Current().laserVersion = "4.2";
-    CStatusRequest request;
+    version.laserVersion = "4.2";
     CRequestList list;
     list.Register(&request);
 
@@ -219,13 +220,12 @@ class LevelReplyTest : public ::testing::TestWithParam<LevelLineCase> {};
 
 TEST_P(LevelReplyTest, AcceptsAcknowledgedLevelAndBeamModeLines) {
     CLevelRequest request;
-    RecordingCommandTarget owner;
-    request.SetOwner(&owner);
+    RecordedLines owner;
+    request.SetLineHandler(owner.Handler());
     request.OnReply(GetParam().line);
     EXPECT_EQ(request.ReplySeen(), GetParam().accepted);
-    EXPECT_EQ(owner.Ids(),
-              GetParam().accepted ? std::vector<int>{notify::kReplyReady} : std::vector<int>{});
-    EXPECT_EQ(owner.LastText(), GetParam().accepted ? GetParam().line : "");
+    EXPECT_EQ(owner.Count(), GetParam().accepted ? 1 : 0);
+    EXPECT_EQ(owner.Last(), GetParam().accepted ? GetParam().line : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LevelReplyTest,
@@ -241,15 +241,15 @@ INSTANTIATE_TEST_SUITE_P(Lines, LevelReplyTest,
 
 TEST(LevelRequest, NotAwaitingIgnoresAnswers) {
     CLevelRequest request;
-    RecordingCommandTarget owner;
-    request.SetOwner(&owner);
+    RecordedLines owner;
+    request.SetLineHandler(owner.Handler());
     request.OnReply("?LEV 50 ACK");
     request.OnTick(1000);
     ASSERT_FALSE(request.AwaitingReply());
-    owner.Clear();
+    owner.lines.clear();
 
     request.OnReply("?LEV 60 ACK");
-    EXPECT_TRUE(owner.calls.empty());
+    EXPECT_TRUE(owner.lines.empty());
 }
 
 TEST(LevelRequest, BeamModeCommandStaysDefaultUntilTheListIsCleared) {
@@ -287,15 +287,15 @@ TEST(TimerRequest, QueriesAllSevenTimersEachAcknowledgedByItself) {
     EXPECT_EQ(Pump(list), expected) << "the default command is not sent after the batch";
 }
 
-TEST(TimerRequest, ClearingTheListPostsTheResetNotice) {
+TEST(TimerRequest, ClearingTheListTellsThePageOfTheReset) {
     CTimerRequest request;
-    RecordingCommandTarget page;
-    request.SetOwner(&page);
+    int resets = 0;
+    request.SetResetHandler([&resets] { ++resets; });
     CRequestList list;
     list.Register(&request);
 
     list.ClearAll();
-    EXPECT_EQ(page.Ids(), (std::vector<int>{notify::kTimerReset}));
+    EXPECT_EQ(resets, 1);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 #include "geometry/WindowRequests.h"
 #include "link/DeviceVersion.h"
-#include "link/Notifications.h"
 #include "link/RequestList.h"
 #include "session/ChecksumRequest.h"
 #include "session/ErrorRequest.h"
@@ -20,16 +19,15 @@
 #include "session/VersionRequest.h"
 #include "status/LevelRequest.h"
 #include "status/StatusRequest.h"
-#include "tests/support/DefaultDeviceVersion.h"
-#include "tests/support/RecordingCommandTarget.h"
+#include "tests/support/RecordedLines.h"
 #include "timers/DateTimeRequest.h"
 #include "timers/TimerRequest.h"
 
 namespace korva {
 namespace {
 
-using testing::RecordingCommandTarget;
-using Calls = std::vector<int>;  // notification numbers, in order
+using testing::RecordedLines;
+using Calls = int;  // lines handed on
 
 // --- settings after construction -------------------------------------------------------------
 
@@ -59,6 +57,12 @@ std::unique_ptr<CRequest> Make() {
     return std::make_unique<T>();
 }
 
+// The version request writes into a head's version; this one lives as long as the tests.
+std::unique_ptr<CRequest> MakeVersionRequest() {
+    static DeviceVersion version;
+    return std::make_unique<CVersionRequest>(version);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SettingsTest,
     ::testing::Values(SettingsCase{"Error", Make<CErrorRequest>, "?ERROR", false, ""},
@@ -68,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"Level", Make<CLevelRequest>, "?LEV", false, ""},
                       SettingsCase{"DateTime", Make<CDateTimeRequest>, "DATE", true, "DATE"},
                       SettingsCase{"Timer", Make<CTimerRequest>, "?TIMR T0", false, ""},
-                      SettingsCase{"Version", Make<CVersionRequest>, "?VER RV1.1 MLV1.0", false,
+                      SettingsCase{"Version", MakeVersionRequest, "?VER RV1.1 MLV1.0", false,
                                    "?VER"},
                       SettingsCase{"Gain", Make<CGainRequest>, "?GAIN", true, "?GAIN"},
                       SettingsCase{"BeamStop", Make<CBeamStopRequest>, "?BL", true, "?BL"},
@@ -81,7 +85,7 @@ struct AcceptCase {
     const char* name;
     std::function<std::unique_ptr<CRequest>()> make;
     std::string line;
-    Calls expected;  // notifications, in order
+    Calls expected;  // lines handed on
     friend void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -90,28 +94,27 @@ class AcceptTest : public ::testing::TestWithParam<AcceptCase> {};
 TEST_P(AcceptTest, NotifiesOwnerAndKeepsTheLine) {
     const AcceptCase& c = GetParam();
     const auto request = c.make();
-    RecordingCommandTarget owner;
-    request->SetOwner(&owner);
+    RecordedLines owner;
+    request->SetLineHandler(owner.Handler());
     request->OnReply(c.line);
-    EXPECT_EQ(owner.Ids(), c.expected);
-    // Each notification carries the line itself: nothing is left in the request to be pulled
+    EXPECT_EQ(owner.Count(), c.expected);
+    // Each hand-over carries the line itself: nothing is left in the request to be pulled
     // (and overwritten by the next line) later.
-    for (const auto& call : owner.calls) EXPECT_EQ(call.text, c.line);
+    for (const auto& line : owner.lines) EXPECT_EQ(line, c.line);
 
     // Without an owner the same line is still taken in, silently.
     const auto orphan = c.make();
     orphan->OnReply(c.line);
 }
 
-const Calls kPosted107{notify::kReplyReady};
-const Calls kNone{};
+const Calls kPosted107 = 1;
+const Calls kNone = 0;
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, AcceptTest,
     ::testing::Values(
-        AcceptCase{"RemoteOn", Make<CRemoteRequest>, "/REMOTE+ ACK", {notify::kRemoteAnswer}},
-        AcceptCase{
-            "RemoteOffWithoutAck", Make<CRemoteRequest>, "/REMOTE- ERR", {notify::kRemoteAnswer}},
+        AcceptCase{"RemoteOn", Make<CRemoteRequest>, "/REMOTE+ ACK", 1},
+        AcceptCase{"RemoteOffWithoutAck", Make<CRemoteRequest>, "/REMOTE- ERR", 1},
         AcceptCase{"RemoteIgnoresOthers", Make<CRemoteRequest>, "?STAT 3 ACK", kNone},
         AcceptCase{"GainAnswer", Make<CGainRequest>, "?GAIN 128 200 ACK", kPosted107},
         AcceptCase{"GainWithoutAck", Make<CGainRequest>, "?GAIN 128 200", kNone},
@@ -121,10 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"ScanfailAnswer", Make<CScanfailRequest>, "?WD 1 2 3 4 ACK", kPosted107},
         AcceptCase{"DateAck", Make<CDateTimeRequest>, "/DATE 01 02 2024 ACK", kPosted107},
         AcceptCase{"TimeAck", Make<CDateTimeRequest>, "/TIME 10 11 12 ACK", kPosted107},
-        AcceptCase{"DateAndTimeNotifyTwice",
-                   Make<CDateTimeRequest>,
-                   "DATE TIME ACK",
-                   {notify::kReplyReady, notify::kReplyReady}},
+        AcceptCase{"DateAndTimeNotifyTwice", Make<CDateTimeRequest>, "DATE TIME ACK", 2},
         AcceptCase{"DateWithoutAck", Make<CDateTimeRequest>, "/DATE 01 02 2024 ERR", kNone},
         AcceptCase{"StatusReport", Make<CStatusRequest>, "?STAT 3 ACK", kPosted107},
         AcceptCase{"StatusHours", Make<CStatusRequest>, "?WORK 120 ACK", kPosted107},
@@ -160,14 +160,13 @@ TEST_P(ChecksumRuleTest, FirstMatchingRuleDecides) {
         SCOPED_TRACE(startWith ? "checksums were on" : "checksums were off");
         CChecksumRequest request;
         request.OnReply(startWith ? "!CHK+ ACK" : "!CHK- ACK");
-        RecordingCommandTarget owner;
-        request.SetOwner(&owner);
+        RecordedLines owner;
+        request.SetLineHandler(owner.Handler());
 
         request.OnReply(c.line);
         const bool expected = c.mode == Mode::Unchanged ? startWith : c.mode == Mode::On;
         EXPECT_EQ(request.UseChecksum(), expected);
-        EXPECT_EQ(owner.Ids(), c.mode == Mode::Unchanged ? std::vector<int>{}
-                                                         : std::vector<int>{notify::kChecksumDone});
+        EXPECT_EQ(owner.Count(), c.mode == Mode::Unchanged ? 0 : 1);
         EXPECT_EQ(request.CommandText(), "?CHK");
         EXPECT_EQ(request.AcknowledgeKey(), "?CHK");
         EXPECT_FALSE(request.IsActive());
@@ -192,23 +191,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChecksumRequest, AllowedChecksumsAreSwitchedOnBeforeConcluding) {
     CChecksumRequest request;
-    RecordingCommandTarget owner;
-    request.SetOwner(&owner);
+    RecordedLines owner;
+    request.SetLineHandler(owner.Handler());
     CRequestList list;
     list.Register(&request);
 
     request.OnReply("?CHK- ACK");
-    EXPECT_TRUE(owner.calls.empty());
-    std::string command, coalescingKey, acknowledgeKey;
-    bool expectsAcknowledge = false;
-    ASSERT_TRUE(list.NextActiveCommand(command, coalescingKey, expectsAcknowledge, acknowledgeKey));
-    EXPECT_EQ(command, "!CHK+");
-    EXPECT_EQ(acknowledgeKey, "!CHK+");
-    EXPECT_TRUE(expectsAcknowledge);
+    EXPECT_TRUE(owner.lines.empty());
+    Command command;
+    ASSERT_TRUE(list.NextActiveCommand(command));
+    EXPECT_EQ(command.text, "!CHK+");
+    EXPECT_EQ(command.acknowledgeKey, "!CHK+");
+    EXPECT_TRUE(command.expectsAcknowledge);
 
     request.OnReply("!CHK+ ACK");
-    EXPECT_EQ(owner.Ids(), (Calls{notify::kChecksumDone}));
-    EXPECT_EQ(owner.LastText(), "!CHK+ ACK");
+    EXPECT_EQ(owner.lines, (std::vector<std::string>{"!CHK+ ACK"}));
     EXPECT_TRUE(request.UseChecksum());
     EXPECT_EQ(request.CommandText(), "?CHK");
 }
@@ -226,14 +223,11 @@ class ErrorRequestTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ErrorRequestTest, EachPassingTestPostsItsOwnText) {
     CErrorRequest request;
-    RecordingCommandTarget owner;
-    request.SetOwner(&owner);
+    RecordedLines owner;
+    request.SetLineHandler(owner.Handler());
     request.OnReply(GetParam().line);
 
-    EXPECT_EQ(owner.Ids(), Calls(GetParam().texts.size(), notify::kErrorText));
-    std::vector<std::string> texts;
-    for (const auto& call : owner.calls) texts.push_back(call.text);
-    EXPECT_EQ(texts, GetParam().texts);
+    EXPECT_EQ(owner.lines, GetParam().texts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,23 +260,21 @@ struct VersionCase {
     friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class VersionAnswerTest
-    : public testing::DefaultDeviceVersion<::testing::TestWithParam<VersionCase>> {};
+class VersionAnswerTest : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(VersionAnswerTest, WritesDeviceVersion) {
     const VersionCase& c = GetParam();
-    CVersionRequest request;
-    RecordingCommandTarget owner;
-    request.SetOwner(&owner);
+    DeviceVersion version;
+    CVersionRequest request(version);
+    RecordedLines owner;
+    request.SetLineHandler(owner.Handler());
     request.OnReply(c.line);
 
-    const DeviceVersion& version = DeviceVersion::Current();
     EXPECT_EQ(version.laserVersion, c.laserVersion);
     EXPECT_EQ(version.hardwareCode, c.hardwareCode);
     EXPECT_EQ(version.hardwareRevision, c.hardwareRevision);
-    const Calls expected = c.notified ? Calls{notify::kVersionAnswer} : Calls{};
-    EXPECT_EQ(owner.Ids(), expected);
-    EXPECT_EQ(owner.LastText(), c.notified ? c.line : "");
+    EXPECT_EQ(owner.Count(), c.notified ? 1 : 0);
+    EXPECT_EQ(owner.Last(), c.notified ? c.line : "");
     EXPECT_FALSE(request.IsActive());
 }
 
@@ -304,9 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VersionRequest, RefusalsAreRetriedTwicePerConnection) {
-    CVersionRequest request;
-    RecordingCommandTarget owner;
-    request.SetOwner(&owner);
+    DeviceVersion version;
+    CVersionRequest request(version);
+    RecordedLines owner;
+    request.SetLineHandler(owner.Handler());
 
     std::vector<bool> reactivated;
     for (int i = 0; i < 3; ++i) {
@@ -315,7 +308,7 @@ TEST(VersionRequest, RefusalsAreRetriedTwicePerConnection) {
         reactivated.push_back(request.IsActive());
     }
     EXPECT_EQ(reactivated, (std::vector<bool>{true, true, false}));
-    EXPECT_TRUE(owner.calls.empty());
+    EXPECT_TRUE(owner.lines.empty());
 
     request.Reset();
     request.OnReply("?VER ERR");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "link/Command.h"
 #include "link/CommandQueue.h"
 #include "link/Request.h"
 #include "link/RequestList.h"
@@ -36,24 +37,18 @@ private:
     std::vector<std::string>* log_;
 };
 
-struct Taken {
-    std::string command, coalescingKey, acknowledgeKey;
-    bool expectsAcknowledge;
-};
-
 std::vector<std::string> Commands(const CCommandQueue& queue) {
     std::vector<std::string> out;
-    for (const auto& entry : queue.Snapshot()) out.push_back(entry->command);
+    for (const auto& entry : queue.Snapshot()) out.push_back(entry->text);
     return out;
 }
 
 // Every command the pump would take from the list, until nothing is active.
 std::vector<std::string> Drain(CRequestList& list) {
     std::vector<std::string> sent;
-    Taken t;
-    while (list.NextActiveCommand(t.command, t.coalescingKey, t.expectsAcknowledge,
-                                  t.acknowledgeKey)) {
-        sent.push_back(t.command);
+    Command c;
+    while (list.NextActiveCommand(c)) {
+        sent.push_back(c.text);
         if (sent.size() > 50) break;  // a request that never deactivates
     }
     return sent;
@@ -75,8 +70,8 @@ class EnqueueTest : public ::testing::TestWithParam<EnqueueCase> {};
 TEST_P(EnqueueTest, ReplacesFirstMatchInPlaceOrAppends) {
     const EnqueueCase& c = GetParam();
     CCommandQueue queue;
-    for (const auto& [command, key] : c.queued) queue.Enqueue({command, "", key, false});
-    EXPECT_EQ(queue.Enqueue({c.command, "", c.key, false}), c.expectedResult);
+    for (const auto& [command, key] : c.queued) queue.Enqueue(Command(command).CoalescedBy(key));
+    EXPECT_EQ(queue.Enqueue(Command(c.command).CoalescedBy(c.key)), c.expectedResult);
     EXPECT_EQ(Commands(queue), c.expected);
     EXPECT_EQ(queue.Count(), static_cast<int>(c.expected.size()));
 }
@@ -115,23 +110,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandQueue, EntryHeldOutsideStaysValidAfterReplacementAndTake) {
     CCommandQueue queue;
-    queue.Enqueue({"!RUN 10", "!RUN 10", "!RUN", true});
+    queue.Enqueue(Command("!RUN 10", "!RUN", true, "!RUN 10"));
     const CommandEntryPtr held = queue.Snapshot().front();
 
-    queue.Enqueue({"!RUN 90", "!RUN 90", "!RUN", true});
+    queue.Enqueue(Command("!RUN 90", "!RUN", true, "!RUN 90"));
     ASSERT_EQ(Commands(queue), std::vector<std::string>{"!RUN 90"});
-    EXPECT_EQ(held->command, "!RUN 10");
+    EXPECT_EQ(held->text, "!RUN 10");
     EXPECT_EQ(held->acknowledgeKey, "!RUN 10");
 
-    Taken t;
-    ASSERT_TRUE(queue.TakeHead(t.command, t.coalescingKey, t.expectsAcknowledge, t.acknowledgeKey));
-    EXPECT_EQ(t.command, "!RUN 90");
+    Command t;
+    ASSERT_TRUE(queue.TakeHead(t));
+    EXPECT_EQ(t.text, "!RUN 90");
     EXPECT_EQ(t.coalescingKey, "!RUN");
     EXPECT_EQ(t.acknowledgeKey, "!RUN 90");
     EXPECT_TRUE(t.expectsAcknowledge);
-    EXPECT_FALSE(
-        queue.TakeHead(t.command, t.coalescingKey, t.expectsAcknowledge, t.acknowledgeKey));
-    EXPECT_EQ(t.command, "!RUN 90") << "a failed take leaves the outputs alone";
+    EXPECT_FALSE(queue.TakeHead(t));
+    EXPECT_EQ(t, Command("!RUN 90", "!RUN", true, "!RUN 90"))
+        << "a failed take leaves the output alone";
 }
 
 // --- CRequest ------------------------------------------------------------------------------
@@ -142,15 +137,14 @@ TEST(Request, QueuedCommandsComeBeforeTheDefaultWithTheirOwnSettings) {
     request.Send("!BLL 12", "!BLL", "!BLL");
 
     EXPECT_TRUE(request.IsActive());
-    Taken t;
-    request.NextCommand(t.command, t.coalescingKey, t.expectsAcknowledge, t.acknowledgeKey);
-    EXPECT_EQ(t.command, "!BLL 12");
+    Command t = request.NextCommand();
+    EXPECT_EQ(t.text, "!BLL 12");
     EXPECT_EQ(t.coalescingKey, "!BLL");
     EXPECT_EQ(t.acknowledgeKey, "!BLL");
     EXPECT_TRUE(t.expectsAcknowledge) << "Send passes the request's own acknowledge flag";
 
-    request.NextCommand(t.command, t.coalescingKey, t.expectsAcknowledge, t.acknowledgeKey);
-    EXPECT_EQ(t.command, "?BL");
+    t = request.NextCommand();
+    EXPECT_EQ(t.text, "?BL");
     EXPECT_EQ(t.coalescingKey, "");
     EXPECT_EQ(t.acknowledgeKey, "?BL");
     EXPECT_TRUE(t.expectsAcknowledge);
@@ -225,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"F1", "S1", "S2"}},
                       PriorityCase{"QueuedCommandsOfAnInactiveRequestWait",
                                    [](ProbeRequest& first, ProbeRequest& second) {
-                                       first.QueueCommand("F1", "", false, "");
+                                       first.QueueCommand(Command("F1"));
                                        second.SetActive(true);
                                    },
                                    {"?SECOND"}},

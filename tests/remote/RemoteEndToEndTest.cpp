@@ -16,7 +16,6 @@
 
 #include "app/MessagesDlg.h"
 #include "app/RemoteDlg.h"
-#include "app/RemoteTransport.h"
 #include "link/LogSink.h"
 #include "remote/RpcClient.h"
 #include "remote/RpcStubs.h"
@@ -35,17 +34,19 @@ namespace {
 using testing::Becomes;
 using testing::Eventually;
 
-// Passes the remote link's log lines on and keeps a copy of every one.
-class TeeLog : public CLogSink {
+// A copy of every line of the head's Messages log, without its time stamp.
+class TeeLog {
 public:
-    void Append(const std::string& text) override {
-        lines.push_back(text);
-        if (next != nullptr) next->Append(text);
+    void Listen(HeadLog& log) {
+        log.AddListener([this](const std::string& stamped) {
+            // "YYYY-MM-DD,hh:mm:ss, " starts every line.
+            lines.push_back(stamped.size() >= kStamp ? stamped.substr(kStamp) : stamped);
+        });
     }
     bool Has(const std::string& line) const {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    CLogSink* next = nullptr;
+    static constexpr std::size_t kStamp = 21;
     std::vector<std::string> lines;
 };
 
@@ -94,12 +95,8 @@ protected:
             QTest::mouseClick(dialog->ConnectButton(), Qt::LeftButton);
         });
         answer.start();
-        StartWindow(QStringLiteral("Remote"));
+        StartWindow(QStringLiteral("Remote"), [this] { tee_.Listen(panelHead_->Get().Log()); });
         ASSERT_TRUE(dialogSeen_) << "the stored port \"Remote\" opens the Remote dialog";
-        auto* remote = Window().findChild<CRemoteTransport*>();
-        ASSERT_NE(remote, nullptr);
-        tee_.next = Window().Messages();
-        remote->SetLogSink(&tee_);
     }
     // The head with `options`, the relay on its line, and the panel online through the relay.
     void StartOnlineThroughRelay(const std::vector<std::string>& options) {
@@ -114,6 +111,12 @@ protected:
                Window().Tabs()->ShownName() == QLatin1String("Status");
     }
     QString Ticker() { return Window().TickerLine()->Text(); }
+    // The link is open on a relay's line (which has no descriptor of its own).
+    bool ThroughRelay() {
+        return Window().Session().Link().IsOpen() &&
+               Window().Session().PortName().rfind(kRelaySpecPrefix, 0) == 0 &&
+               Window().Session().Link().Line().Descriptor() < 0;
+    }
 
     std::unique_ptr<testing::ChildProcess> relay_;
     TeeLog tee_;
@@ -134,7 +137,7 @@ TEST_F(RemoteEndToEnd, TerminalModeWorksThroughTheRelay) {
     ASSERT_GE(remoteOff, 0);
     EXPECT_GT(Head().FindReceived("!CHK-", remoteOff + 1), remoteOff);
     EXPECT_TRUE(Becomes([&] { return Ticker(); }, QStringLiteral("Terminal online")));
-    EXPECT_TRUE(Window().Session().Link().RemoteMode());
+    EXPECT_TRUE(ThroughRelay());
 
     // A typed line reaches the head as typed, and its answer is listed.
     QLineEdit* edit = terminal->CommandBox()->lineEdit();
@@ -284,7 +287,7 @@ TEST_F(RemoteEndToEnd, RelayServesOnlyTheHostsItAllows) {
 
 TEST_F(RemoteEndToEnd, ChoosingRemoteAsksAndCancellingLeavesTheLinkClosedUntilAnotherPort) {
     StartOnline();
-    // The operator types "Remote": once the head has left remote mode the dialog asks.
+    // The operator types "Remote": the dialog asks before the head is let go on its port.
     bool asked = false;
     // The dialog runs its own event loop, so it is looked for on a timer that fires inside it.
     QTimer answer;
@@ -301,14 +304,14 @@ TEST_F(RemoteEndToEnd, ChoosingRemoteAsksAndCancellingLeavesTheLinkClosedUntilAn
     QTest::keyClick(Window().PortBox(), Qt::Key_Return);
     ASSERT_TRUE(Eventually([&] { return asked; }, 15000));
     EXPECT_TRUE(Eventually([&] { return !Window().Session().Link().IsOpen(); }));
-    EXPECT_FALSE(Window().Session().Link().RemoteMode());
+    EXPECT_FALSE(ThroughRelay());
     EXPECT_FALSE(Window().Session().IsOnline());
 
     // Then the head's own port again: the serial line opens and the panel goes online.
     Window().PortBox()->setEditText(QString::fromStdString(Head().Link()));
     QTest::keyClick(Window().PortBox(), Qt::Key_Return);
     EXPECT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
-    EXPECT_FALSE(Window().Session().Link().RemoteMode());
+    EXPECT_FALSE(ThroughRelay());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "platform/Ask.h"
+#include "platform/Queued.h"
 #include "status/BeamModePage.h"
 #include "status/LevelRequest.h"
 #include "tests/support/TabWalk.h"
@@ -27,7 +28,8 @@ public:
 class BeamModePageTest : public ::testing::Test {
 protected:
     BeamModePageTest() {
-        request.SetOwner(page.Target());
+        request.SetLineHandler(
+            QueuedLine(&page, [this](const std::string& line) { page.OnReply(line); }));
         page.SetRequest(&request);
         page.show();
         SetAskHandler([this](const AskRequest& question) {
@@ -150,7 +152,7 @@ TEST(BeamModePageWithoutRequestTest, AsksButSendsNothing) {
     EXPECT_FALSE(modulated->isEnabled());
     EXPECT_FALSE(fixed->isEnabled());
     // Replies are not read without a request either.
-    page.OnCommand(107, "!MODUL ACK");
+    page.OnReply("!MODUL ACK");
     EXPECT_FALSE(modulated->isEnabled());
     SetAskHandler({});
 }

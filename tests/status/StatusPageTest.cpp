@@ -9,11 +9,10 @@
 #include <QTest>
 
 #include "link/DeviceVersion.h"
-#include "link/Notifications.h"
+#include "platform/Queued.h"
 #include "status/LampIndicator.h"
 #include "status/StatusPage.h"
 #include "status/StatusRequest.h"
-#include "tests/support/RecordingCommandTarget.h"
 #include "tests/support/TabWalk.h"
 #include "widgets/Colors.h"
 #include "widgets/PictureButton.h"
@@ -25,13 +24,13 @@ namespace {
 class StatusPageTest : public ::testing::Test {
 protected:
     StatusPageTest() {
-        DeviceVersion::ResetToDefaults();
-        request.SetOwner(page.Target());
+        request.SetDeviceVersion(&version);
+        request.SetLineHandler(
+            QueuedLine(&page, [this](const std::string& line) { page.OnReply(line); }));
         page.SetRequest(&request);
-        page.SetMainWindow(&mainWindow);
+        page.SetStatusTextsHandler([this] { ++statusTexts; });
         page.show();
     }
-    ~StatusPageTest() override { DeviceVersion::ResetToDefaults(); }
 
     template <typename T>
     T* Control(const char* id) {
@@ -43,16 +42,11 @@ protected:
     // What the command pump would take from the request, in order.
     std::vector<std::string> TakeCommands() {
         std::vector<std::string> commands;
-        while (request.OwnQueue().Count() > 0) {
-            std::string command, key, acknowledgeKey;
-            bool expectsAcknowledge = false;
-            request.NextCommand(command, key, expectsAcknowledge, acknowledgeKey);
-            commands.push_back(command);
-        }
+        while (request.OwnQueue().Count() > 0) commands.push_back(request.NextCommand().text);
         return commands;
     }
 
-    // A line from the head, through the request and its posted notification.
+    // A line from the head, through the request and the page's event queue.
     void Receive(const std::string& line) {
         request.OnReply(line);
         QCoreApplication::processEvents();
@@ -62,9 +56,10 @@ protected:
     void SliderKey(Qt::Key key) { QTest::keyClick(Control<QSlider>("status.level"), key); }
     QString LevelLabel() { return Control<QLabel>("status.levelText")->text(); }
 
+    DeviceVersion version;  // the head's, as its session would keep it
     CStatusRequest request;
-    testing::RecordingCommandTarget mainWindow;
     CStatusPage page;
+    int statusTexts = 0;  // times the page said the status texts changed
 };
 
 TEST_F(StatusPageTest, StartsWithNoData) {
@@ -99,7 +94,7 @@ TEST_F(StatusPageTest, ModeButtonsQueueTheHeadsCommands) {
     // Sending changes nothing on screen; only the next report does.
     EXPECT_EQ(page.GetModeText(), "");
     EXPECT_EQ(Control<CPictureButton>("status.run")->State(), 0);
-    EXPECT_TRUE(mainWindow.calls.empty());
+    EXPECT_EQ(statusTexts, 0);
 }
 
 // Without a mouse: Tab goes OFF, STANDBY, TEST, RUN, the RUN level slider; Space or Enter
@@ -136,8 +131,7 @@ TEST_F(StatusPageTest, ReportsLightTheModeAndFillTheFields) {
     EXPECT_EQ(Control<CLampIndicator>("status.interlock")->FillColor(), colors::Red());
     EXPECT_EQ(Control<CLampIndicator>("status.interlock")->accessibleName(), QStringLiteral("OFF"));
     QCoreApplication::processEvents();
-    using Call = testing::RecordingCommandTarget::Call;
-    EXPECT_EQ(mainWindow.calls, (std::vector<Call>{{notify::kStatusTexts, ""}}));
+    EXPECT_EQ(statusTexts, 1);
 
     Receive("?STAT MDSB KYON ILON ACK");
     EXPECT_EQ(page.GetModeText(), "TEST 10%");
@@ -178,7 +172,7 @@ TEST_F(StatusPageTest, UnknownModeLeavesEveryIndicatorGrey) {
 }
 
 TEST_F(StatusPageTest, OldHeadGetsNoLevelCommandUntilRun) {
-    DeviceVersion::Current().laserVersion = "4.1";
+    version.laserVersion = "4.1";
     SliderKey(Qt::Key_Right);
     SliderKey(Qt::Key_PageUp);
     EXPECT_EQ(LevelLabel(), QStringLiteral("11%"));
@@ -203,7 +197,7 @@ TEST_F(StatusPageTest, OldHeadGetsNoLevelCommandUntilRun) {
 }
 
 TEST_F(StatusPageTest, NewerHeadGetsOneLevelCommandPerMove) {
-    DeviceVersion::Current().laserVersion = "4.2";
+    version.laserVersion = "4.2";
     Receive("?STAT MDSL KYON ILON ACK");
     SliderKey(Qt::Key_Right);
     EXPECT_EQ(TakeCommands(), std::vector<std::string>{"!LEV 1"});
@@ -234,7 +228,7 @@ TEST_F(StatusPageTest, NewerHeadGetsOneLevelCommandPerMove) {
 }
 
 TEST_F(StatusPageTest, LevelFromTheHeadMovesTheSliderWithoutEcho) {
-    DeviceVersion::Current().laserVersion = "4.2";
+    version.laserVersion = "4.2";
     Receive("?LEV X050 M ACK");
     EXPECT_EQ(Control<QSlider>("status.level")->value(), 50);
     EXPECT_EQ(LevelLabel(), QStringLiteral("50%"));
@@ -246,8 +240,6 @@ TEST_F(StatusPageTest, LevelFromTheHeadMovesTheSliderWithoutEcho) {
 }
 
 TEST(StatusPageWithoutRequestTest, ControlsOnlyUpdateTheLevelLabel) {
-    DeviceVersion::ResetToDefaults();
-    DeviceVersion::Current().laserVersion = "4.2";
     CStatusPage page;
     page.show();
     QTest::mouseClick(page.findChild<CPictureButton*>(QStringLiteral("status.run")),
@@ -257,9 +249,8 @@ TEST(StatusPageWithoutRequestTest, ControlsOnlyUpdateTheLevelLabel) {
     QTest::keyClick(slider, Qt::Key_End);
     EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("status.levelText"))->text(),
               QStringLiteral("100%"));
-    // And a notification without a request is dropped.
-    page.OnCommand(notify::kReplyReady, "?STAT MDRN ACK");
-    DeviceVersion::ResetToDefaults();
+    // And a reply reaches a page without a request safely.
+    page.OnReply("?STAT MDRN ACK");
 }
 
 TEST_F(StatusPageTest, TheObserverHearsEveryReplyThePageReads) {

@@ -24,7 +24,13 @@ public:
     }
     void OnErrorAnswer(const std::string& text) override { errorAnswers.push_back(text); }
     void BlankStatusLines() override {}
-    void ShowPage(const std::string& name) override { page = name; }
+    void ShowPage(SessionPage shown) override {
+        page = shown == SessionPage::Status ? "Status" : "Startlogo";
+    }
+    void OnOnline() override { events.push_back("online"); }
+    void OnOffline() override { events.push_back("offline"); }
+    void OnConnectionLost() override { events.push_back("lost"); }
+    void OnVersion(const DeviceVersion&) override { events.push_back("version"); }
     void StorePortName(const std::string& name) override { storedPort = name; }
     void ReportDeviceNotSupported() override { ++notSupported; }
     void OnErrorOutput(const std::string& text) override { errorOutputs.push_back(text); }
@@ -55,6 +61,8 @@ public:
     std::string tickerText;
     int tickerBackground = -1;
     std::vector<std::string> errorAnswers, errorOutputs, terminalLines;
+    // The typed events in order: "online", "offline", "lost", "version".
+    std::vector<std::string> events;
     std::string page, storedPort;
     int notSupported = 0, historyShown = 0, ended = 0;
     bool terminalConnected = false;

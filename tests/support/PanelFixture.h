@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -49,9 +50,11 @@ protected:
         head_ = std::make_unique<SimulatedHead>(dir_.path().toStdString(), options);
     }
     // The main window with `port` stored, shown and exposed.
-    void StartWindow(const QString& port) {
+    // `beforeStart` runs once the head and its window are made, before the first connection.
+    void StartWindow(const QString& port, const std::function<void()>& beforeStart = {}) {
         WritePortName(port);
-        window_ = std::make_unique<CMainDlg>();
+        MakeWindow();
+        if (beforeStart) beforeStart();
         window_->Initialise();
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));

@@ -11,6 +11,7 @@
 
 #include "app/MainDlg.h"
 #include "platform/Ask.h"
+#include "platform/QtHead.h"
 
 namespace korva::testing {
 
@@ -23,10 +24,19 @@ protected:
     }
     void TearDown() override {
         window_.reset();
+        panelHead_.reset();
         SetAskHandler(nullptr);
+    }
+    // A new head and the main window that shows it (not yet initialised).
+    void MakeWindow() {
+        window_.reset();
+        panelHead_ = std::make_unique<CQtHead>("KORVA");
+        window_ = std::make_unique<CMainDlg>(panelHead_->Get());
     }
 
     QTemporaryDir dir_;
+    // The head outlives its window.
+    std::unique_ptr<CQtHead> panelHead_;
     std::unique_ptr<CMainDlg> window_;
 };
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "platform/Queued.h"
 #include "tests/support/EventCounter.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TabWalk.h"
@@ -41,7 +42,8 @@ class DateTimePageTest : public ::testing::Test {
 protected:
     DateTimePageTest() : pc(At(2010, 5, 17, 23, 59, 58)) {
         page = std::make_unique<CDateTimePage>();
-        request.SetOwner(page->Target());
+        request.SetLineHandler(
+            QueuedLine(page.get(), [this](const std::string& line) { page->OnReply(line); }));
         page->SetRequest(&request);
         page->show();
     }
@@ -75,10 +77,10 @@ protected:
     std::vector<std::string> Queued() const {
         std::vector<std::string> texts;
         for (const CommandEntryPtr& entry : request.OwnQueue().Snapshot()) {
-            texts.push_back(entry->command);
+            texts.push_back(entry->text);
             EXPECT_TRUE(entry->expectsAcknowledge);
-            EXPECT_EQ(entry->acknowledgeKey, entry->command.substr(0, 5));
-            EXPECT_EQ(entry->coalescingKey, entry->command.substr(0, 5));
+            EXPECT_EQ(entry->acknowledgeKey, entry->text.substr(0, 5));
+            EXPECT_EQ(entry->coalescingKey, entry->text.substr(0, 5));
         }
         return texts;
     }
@@ -206,9 +208,7 @@ TEST_F(DateTimePageTest, ConfirmingSendsTheDateThenTheTimeThatRanOn) {
     EXPECT_TRUE(request.IsActive());
 
     // The link takes the date; three seconds later the head acknowledges it.
-    std::string command, coalescing, key;
-    bool acknowledge = false;
-    request.NextCommand(command, coalescing, acknowledge, key);
+    request.NextCommand();
     pc.Advance(3);
     EXPECT_TRUE(Becomes([&] { return page->TimeText(); }, QStringLiteral("23:59:02")));
     Receive("/DATE 08 09 2003 ACK");

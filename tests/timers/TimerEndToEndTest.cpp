@@ -45,7 +45,7 @@ protected:
         const std::string query = "?TIMR T" + std::to_string(timer);
         const int from = static_cast<int>(Head().Lines().size());
         CTimerRequest& request = PageRequest<CTimerRequest>();
-        request.QueueCommand(query, std::string(), true, query);
+        request.QueueCommand(Command(query).AwaitingAcknowledge(query));
         request.SetActive(true);
         int at = -1;
         EXPECT_TRUE(Eventually([&] { return (at = Head().FindSent(query + " ", from)) >= 0; }))

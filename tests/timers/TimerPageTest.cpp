@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "link/DeviceVersion.h"
+#include "platform/Queued.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TabWalk.h"
 #include "timers/TimerEventDlg.h"
@@ -31,12 +32,12 @@ const QString kInitialStartupRow = QStringLiteral(" Time: STARTUP, State: OFF\n 
 class TimerPageTest : public ::testing::Test {
 protected:
     TimerPageTest() {
-        DeviceVersion::ResetToDefaults();
-        request.SetOwner(page.Target());
+        request.SetDeviceVersion(&version);
+        request.SetLineHandler(
+            QueuedLine(&page, [this](const std::string& line) { page.OnReply(line); }));
         page.SetRequest(&request);
         page.show();
     }
-    ~TimerPageTest() override { DeviceVersion::ResetToDefaults(); }
 
     // A reply reaches the page through its event queue, as from the session.
     void Receive(const std::string& line) {
@@ -74,6 +75,7 @@ protected:
         return out;
     }
 
+    DeviceVersion version;  // the head's, as its session would keep it
     CTimerRequest request;
     CTimerPage page;
 };
@@ -126,7 +128,7 @@ TEST_F(TimerPageTest, ClearingTheCheckBoxWritesAndLocksUntilTheAnswer) {
     QTest::mouseClick(page.CheckBox(2), Qt::LeftButton);
     const auto queued = Queued();
     ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0].command, "/TIMR T2 AN XOF BM H07 M00 S00");
+    EXPECT_EQ(queued[0].text, "/TIMR T2 AN XOF BM H07 M00 S00");
     EXPECT_EQ(queued[0].acknowledgeKey, "/TIMR T2");
     EXPECT_EQ(queued[0].coalescingKey, "");
     EXPECT_TRUE(queued[0].expectsAcknowledge);
@@ -202,22 +204,22 @@ TEST_F(TimerPageTest, AHeadNamingEverNewSwitchesOpensNoMoreThanSixNotices) {
 
 TEST_F(TimerPageTest, VersionAbove37SendsDates) {
     const std::string dated = "?TIMR T1 AY XRN50 BM H10 M16 S23 D01 N02 Y2008 ACK";
-    DeviceVersion::Current().laserVersion = "3.7";
+    version.laserVersion = "3.7";
     Receive(dated);
     EXPECT_FALSE(page.VersionFlag());
     QTest::mouseClick(page.CheckBox(1), Qt::LeftButton);
     ASSERT_EQ(Queued().size(), 1u);
-    EXPECT_EQ(Queued()[0].command, "/TIMR T1 AN XRN50 BM H10 M16 S23");
+    EXPECT_EQ(Queued()[0].text, "/TIMR T1 AN XRN50 BM H10 M16 S23");
 
-    DeviceVersion::Current().laserVersion = "3.71";
+    version.laserVersion = "3.71";
     Receive(dated);
     EXPECT_TRUE(page.VersionFlag());
     QTest::mouseClick(page.CheckBox(1), Qt::LeftButton);
     ASSERT_EQ(Queued().size(), 2u);
-    EXPECT_EQ(Queued()[1].command, "/TIMR T1 AN XRN50 BM H10 M16 S23 D01 N02 Y2008");
+    EXPECT_EQ(Queued()[1].text, "/TIMR T1 AN XRN50 BM H10 M16 S23 D01 N02 Y2008");
 
     // Never cleared again.
-    DeviceVersion::Current().laserVersion = "1.0";
+    version.laserVersion = "1.0";
     Receive(dated);
     EXPECT_TRUE(page.VersionFlag());
 }
@@ -232,7 +234,7 @@ TEST_F(TimerPageTest, ResetWhileEditingEndsTheEditAsConfirmed) {
         wasOpen = dlg.isVisible() && dlg.IsShowing();
         // A change of the state box is not written on a connection change.
         dlg.StateBox()->setCurrentIndex(kStateStandby);
-        request.Reset();  // posts 113
+        request.Reset();  // the page hears of it through its event queue
         EXPECT_TRUE(korva::testing::Eventually([&] { return !dlg.IsShowing(); }));
         if (dlg.isVisible()) dlg.reject();  // so that a failure cannot hang the test
     });
@@ -243,7 +245,7 @@ TEST_F(TimerPageTest, ResetWhileEditingEndsTheEditAsConfirmed) {
     // The stored reply marked the record, so the interrupted edit still writes it, unchanged.
     const auto queued = Queued();
     ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0].command, "/TIMR T3 AY XOF BM H07 M00 S00");
+    EXPECT_EQ(queued[0].text, "/TIMR T3 AY XOF BM H07 M00 S00");
     EXPECT_EQ(page.Record(3).state, "OF");
 }
 
@@ -291,7 +293,7 @@ TEST_F(TimerPageTest, TabReachesEveryRowAndTheKeysWorkIt) {
                             testing::PressKey(Qt::Key_Space);
                             const auto queued = Queued();
                             ASSERT_EQ(queued.size(), 1u);
-                            EXPECT_EQ(queued[0].command, "/TIMR T" + n + " AN XOF BM H07 M00 S00");
+                            EXPECT_EQ(queued[0].text, "/TIMR T" + n + " AN XOF BM H07 M00 S00");
                             request.ClearQueue();
                             Receive("/TIMR T" + n + " AN XOF BM H07 M00 S00 ACK");
                             page.CheckBox(t)->setFocus(Qt::TabFocusReason);
@@ -304,7 +306,9 @@ TEST_F(TimerPageTest, TabReachesEveryRowAndTheKeysWorkIt) {
 TEST(TimerPageWithoutRequestTest, ReadsAndSendsNothing) {
     CTimerPage page;
     CTimerRequest request;
-    request.SetOwner(page.Target());  // the request notifies, but the page has none of its own
+    // The request hands the page its lines, but the page has no request of its own.
+    request.SetLineHandler(
+        QueuedLine(&page, [&page](const std::string& line) { page.OnReply(line); }));
     request.OnReply("?TIMR T2 AY XOF BM H07 M00 S00 ACK");
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(page.CheckBox(2)->isEnabled());

@@ -262,7 +262,7 @@ TEST_F(TimerSettingDlgTest, GetCurrentValueTakesTheHeadsModeLevelAndBeam) {
         EXPECT_TRUE(dlg.IsFetchPending());
         const auto queued = request.OwnQueue().Snapshot();
         ASSERT_EQ(queued.size(), 1u);
-        EXPECT_EQ(queued[0]->command, "?LEV");
+        EXPECT_EQ(queued[0]->text, "?LEV");
         EXPECT_EQ(queued[0]->acknowledgeKey, "?LEV");
         EXPECT_EQ(queued[0]->coalescingKey, "");
         EXPECT_TRUE(request.IsActive());

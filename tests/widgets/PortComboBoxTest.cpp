@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "link/SerialDevices.h"
 #include "widgets/PortComboBox.h"
-#include "widgets/SerialDevices.h"
 
 namespace korva {
 namespace {

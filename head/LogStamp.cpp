@@ -1,4 +1,4 @@
-#include "app/LogStamp.h"
+#include "head/LogStamp.h"
 
 #include <cstdio>
 

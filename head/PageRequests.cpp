@@ -1,4 +1,4 @@
-#include "app/PageRequests.h"
+#include "head/PageRequests.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "widgets/SerialDevices.h"
+#include "link/SerialDevices.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,0 +1,115 @@
+#include "head/Head.h"
+
+#include "session/StatusLines.h"
+
+namespace korva {
+
+Head::Head(std::string name, SessionHost& host, const TransportRegistry* registry, LinkClock clock,
+           TrendClock trendClock)
+    : name_(std::move(name)),
+      trends_(std::move(trendClock)),
+      session_(*this, host, std::move(clock), registry) {
+    session_.SetLogSink(&log_);
+}
+
+Head::~Head() {
+    view_ = nullptr;
+    session_.SetLogSink(nullptr);
+}
+
+void Head::HandRequestsToSession() {
+    session_.SetPageRequests(requests_.InSendingOrder());
+}
+
+void Head::StopTicker() {
+    if (view_) view_->StopTicker();
+}
+
+void Head::SetTickerAllowed(bool allowed) {
+    if (view_) view_->SetTickerAllowed(allowed);
+}
+
+void Head::ShowOnTicker(const std::string& text, int background) {
+    state_.tickerText = text;
+    state_.tickerBackground = background;
+    if (view_) view_->ShowOnTicker(text, background);
+}
+
+void Head::OnErrorAnswer(const std::string& text) {
+    trends_.OnErrorAnswer(text);
+    if (view_) view_->OnErrorAnswer(text);
+}
+
+void Head::BlankStatusLines() {
+    // The status shown is gone: the head stopped answering or the panel let go of it.
+    trends_.OnStatusLost();
+    if (view_) view_->BlankStatusLines();
+}
+
+void Head::ShowPage(SessionPage page) {
+    state_.page = page;
+    if (view_) view_->ShowPage(page);
+}
+
+void Head::OnOnline() {
+    state_.online = true;
+    if (view_) view_->OnOnline();
+}
+
+void Head::OnOffline() {
+    state_.online = false;
+    if (view_) view_->OnOffline();
+}
+
+void Head::OnConnectionLost() {
+    if (view_) view_->OnConnectionLost();
+}
+
+void Head::OnVersion(const DeviceVersion& version) {
+    if (view_) view_->OnVersion(version);
+}
+
+void Head::StorePortName(const std::string& name) {
+    if (view_) view_->StorePortName(name);
+}
+
+void Head::ReportDeviceNotSupported() {
+    if (view_) view_->ReportDeviceNotSupported();
+}
+
+void Head::OnErrorOutput(const std::string& text) {
+    errors_.OnErrorOutput(text);
+    if (view_) view_->OnErrorOutput(text);
+}
+
+void Head::ShowErrorHistory() {
+    if (view_) view_->ShowErrorHistory();
+}
+
+void Head::ShowTerminalPage(bool shown) {
+    state_.terminal = shown;
+    if (view_) view_->ShowTerminalPage(shown);
+}
+
+void Head::CheckTerminalMenu(bool terminal) {
+    if (view_) view_->CheckTerminalMenu(terminal);
+}
+
+void Head::ShowTerminalLine(const std::string& line) {
+    if (view_) view_->ShowTerminalLine(line);
+}
+
+void Head::SetTerminalConnected(bool connected) {
+    if (view_) view_->SetTerminalConnected(connected);
+}
+
+void Head::HideWindow() {
+    if (view_) view_->HideWindow();
+}
+
+void Head::EndProgram() {
+    state_.ended = true;
+    if (view_) view_->EndProgram();
+}
+
+}  // namespace korva

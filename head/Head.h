@@ -1,0 +1,97 @@
+#pragma once
+// One head's whole world: its name, its link spec, its device session, the version it reported,
+// its page requests, its error history, its Messages log and its trends. Nothing about a head is
+// process-wide, so one program can run several heads side by side on one event loop. A window
+// is given the head it shows; it attaches itself as the head's view and detaches when it goes,
+// and the head's conversation goes on without it.
+
+#include <string>
+
+#include "errors/ErrorHistory.h"
+#include "head/HeadLog.h"
+#include "head/PageRequests.h"
+#include "link/LinkClock.h"
+#include "session/ConnectionView.h"
+#include "session/DeviceSession.h"
+#include "trends/TrendFeed.h"
+
+namespace korva {
+
+class SessionHost;
+class TransportRegistry;
+
+// What a head last told its view, for views that come later and for overviews.
+struct HeadState {
+    bool online = false;
+    std::string tickerText = "Try to connect ...";
+    int tickerBackground = 0;
+    SessionPage page = SessionPage::Startlogo;
+    bool terminal = false;
+    bool ended = false;
+};
+
+class Head : private ConnectionView {
+public:
+    // `host` is the head's own adapter to the event loop; `registry` turns link specs into
+    // lines (nullptr: the serial ports and the relay). Both must outlive the head.
+    Head(std::string name, SessionHost& host, const TransportRegistry* registry = nullptr,
+         LinkClock clock = SteadyNow, TrendClock trendClock = TrendClock::System());
+    ~Head() override;
+    Head(const Head&) = delete;
+    Head& operator=(const Head&) = delete;
+
+    const std::string& Name() const { return name_; }
+    // The link spec in use (or to be used when the session connects).
+    const std::string& Spec() const { return session_.PortName(); }
+    const DeviceVersion& Version() const { return session_.Version(); }
+    const HeadState& State() const { return state_; }
+
+    DeviceSession& Session() { return session_; }
+    PageRequests& Requests() { return requests_; }
+    HeadLog& Log() { return log_; }
+    TrendFeed& Trends() { return trends_; }
+    ErrorHistory& Errors() { return errors_; }
+    const ErrorHistory& Errors() const { return errors_; }
+
+    // The window showing the head, told everything the session says; nullptr: none. A view set
+    // later is not told the past; it reads State().
+    void SetView(ConnectionView* view) { view_ = view; }
+    // The page requests made so far go to the session, in their sending order. Called once the
+    // pages have made theirs, before the session first connects.
+    void HandRequestsToSession();
+
+private:
+    // ConnectionView: kept in the head's state and passed on to the view.
+    void StopTicker() override;
+    void SetTickerAllowed(bool allowed) override;
+    void ShowOnTicker(const std::string& text, int background) override;
+    void OnErrorAnswer(const std::string& text) override;
+    void BlankStatusLines() override;
+    void ShowPage(SessionPage page) override;
+    void OnOnline() override;
+    void OnOffline() override;
+    void OnConnectionLost() override;
+    void OnVersion(const DeviceVersion& version) override;
+    void StorePortName(const std::string& name) override;
+    void ReportDeviceNotSupported() override;
+    void OnErrorOutput(const std::string& text) override;
+    void ShowErrorHistory() override;
+    void ShowTerminalPage(bool shown) override;
+    void CheckTerminalMenu(bool terminal) override;
+    void ShowTerminalLine(const std::string& line) override;
+    void SetTerminalConnected(bool connected) override;
+    void HideWindow() override;
+    void EndProgram() override;
+
+    std::string name_;
+    ConnectionView* view_ = nullptr;
+    HeadState state_;
+    HeadLog log_;
+    TrendFeed trends_;
+    ErrorHistory errors_;
+    // Before the session, which serves them until it ends.
+    PageRequests requests_;
+    DeviceSession session_;
+};
+
+}  // namespace korva
