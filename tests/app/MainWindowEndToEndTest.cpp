@@ -3,6 +3,8 @@
 // first start without a stored port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -208,12 +210,27 @@ TEST_F(MainWindowEndToEnd, ExitWithSilentHeadEndsAtTheExitLimit) {
     EXPECT_TRUE(window.HasEnded());
 }
 
-TEST_F(MainWindowEndToEnd, UnsupportedHardwareGoesOffline) {
+TEST_F(MainWindowEndToEnd, UnsupportedHardwareIsLetGoWhileTheBoxIsUp) {
     SimulatedHead head(dir_.path(), "head", {"--hardware-code", "200"});
     ASSERT_TRUE(head.Started());
+    // The box stays up (its own event loop runs, as a modal box's does) until the head has been
+    // let go, or for 10 s: a session that waited on the box would never send "!CHK-".
+    bool letGoWhileUp = false;
+    int boxes = 0;
+    SetAskHandler([&](const AskRequest& request) {
+        asked_.push_back(request.caption + "|" + request.text);
+        if (request.text == QLatin1String("device not supported!")) {
+            ++boxes;
+            letGoWhileUp = testing::Eventually(
+                [&] { return head.Find("!CHK-", std::max(0, head.Find("/REMOTE-"))) >= 0; }, 10000);
+        }
+        return AskAnswer::Ok;
+    });
     CMainDlg& window = Start(head.Link());
-    ASSERT_TRUE(testing::Eventually([&] { return asked_.contains("Error!|device not supported!"); },
-                                    kConnectMs));
+    ASSERT_TRUE(testing::Eventually([&] { return boxes > 0; }, kConnectMs));
+    EXPECT_TRUE(letGoWhileUp) << "\"/REMOTE-\" and \"!CHK-\" reach the head while the box is up";
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(asked_.contains("Error!|device not supported!"));
     ASSERT_TRUE(testing::Eventually([&] { return !window.Session().Link().IsOpen(); }, 5000));
     EXPECT_FALSE(window.Session().IsOnline());
     EXPECT_EQ(window.Tabs()->ShownName(), "Startlogo");
