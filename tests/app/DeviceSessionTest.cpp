@@ -366,5 +366,53 @@ TEST_F(DeviceSessionTest, ExitLetsTheHeadGoThenEndsOrEndsAfterTheLimit) {
     EXPECT_FALSE(session.Link().IsOpen());
 }
 
+TEST_F(DeviceSessionTest, ATalkingHeadThatNeverLetsGoEndsTheProgramAtTheExitLimit) {
+    GoOnline();
+    session.OnExit();
+    const LinkTime exitAt = clock.now;
+    // The head keeps talking, so the silence watchdog never fires, but it never answers
+    // "/REMOTE-": only the exit limit can end the program.
+    LinkTime nextLine = clock.now;
+    while (clock.now < exitAt + DeviceSession::kExitLimit - LinkDuration(20)) {
+        if (clock.now >= nextLine) {
+            Say("?STAT MDOF ACK");
+            nextLine = clock.now + LinkDuration(500);
+        }
+        Run(10);
+    }
+    EXPECT_EQ(window.ended, 0) << "ended before the limit";
+    EXPECT_TRUE(session.IsGoingOffline());
+    Run(40);
+    EXPECT_EQ(window.ended, 1);
+    EXPECT_FALSE(session.Link().IsOpen());
+}
+
+TEST_F(DeviceSessionTest, TellsItsViewWhatHappenedInOrder) {
+    GoOnline();
+    Say("?VER LV4.2 LHW1010601 ACK");
+    Run(50);
+    EXPECT_EQ(session.Version().laserVersion, "4.2");
+    EXPECT_EQ(session.Version().hardwareRevision, "0601");
+    Run(3100);  // silence
+    EXPECT_EQ(window.events, (std::vector<std::string>{"online", "version", "offline", "lost"}));
+}
+
+TEST_F(DeviceSessionTest, AnUnsupportedHeadIsLetGoWithoutWaitingForTheOperator) {
+    GoOnline();
+    head.HeardLines();
+    Say("?VER LV4.2 LHW2000503 ACK");
+    Run(50);
+    EXPECT_EQ(window.notSupported, 1);
+    EXPECT_EQ(window.events, (std::vector<std::string>{"online", "version", "offline"}));
+    EXPECT_EQ(head.HeardLines(), (std::vector<std::string>{"/REMOTE-"}));
+    Say("/REMOTE- ACK");
+    Run(150);
+    EXPECT_EQ(head.HeardLines(), (std::vector<std::string>{"!CHK-"}));
+    Say("!CHK- ACK");
+    Run(50);
+    EXPECT_FALSE(session.Link().IsOpen());
+    EXPECT_EQ(session.CurrentPhase(), Phase::Idle);
+}
+
 }  // namespace
 }  // namespace korva
