@@ -418,5 +418,16 @@ TEST_F(StatusEndToEnd, ErrorOutputMarksTheHistoryGridAndAsksForTheHistoryOnce) {
     EXPECT_TRUE(history->isVisible());
 }
 
+TEST_F(StatusEndToEnd, ATimeSwitchThatRunsTheHeadShowsItsLevel) {
+    // Time switch 1 takes the head from STANDBY to RUN at 60 % two seconds after the start.
+    StartOnline({"--start-mode", "SL", "--timer", "T1 AY XRN60 BF H07 M30 S00", "--timer-event",
+                 "2", "--timer-event-number", "1"});
+    ASSERT_TRUE(Eventually(
+        [&] { return window_->LaserStatusLine()->Text() == QLatin1String("Laserstatus: RUN 60%"); },
+        10000))
+        << window_->LaserStatusLine()->Text().toStdString();
+    EXPECT_EQ(Control<QSlider>("status.level")->value(), 60);
+}
+
 }  // namespace
 }  // namespace korva
