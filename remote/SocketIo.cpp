@@ -92,10 +92,16 @@ Socket ConnectBefore(const sockaddr_in& to, const sockaddr_in& from, Clock::time
         error = std::strerror(errno);
         return Socket();
     }
-    if (from.sin_addr.s_addr != htonl(INADDR_ANY) &&
-        ::bind(socket.Fd(), reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
-        error = std::string("bind: ") + std::strerror(errno);
-        return Socket();
+    if (from.sin_addr.s_addr != htonl(INADDR_ANY)) {
+        // The local port is left to connect, which picks it for this peer alone, as it does
+        // for an unbound socket: a relay calling back from its own address makes a connection
+        // per line, and a port taken at bind would stay out of use for the whole TIME_WAIT.
+        const int yes = 1;
+        ::setsockopt(socket.Fd(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &yes, sizeof yes);
+        if (::bind(socket.Fd(), reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+            error = std::string("bind: ") + std::strerror(errno);
+            return Socket();
+        }
     }
     if (::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
         if (errno != EINPROGRESS) {

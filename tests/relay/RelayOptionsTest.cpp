@@ -82,7 +82,10 @@ TEST(RelayOptions, RefusesEmptyOrBadListsAndValues) {
         {{"--device", "/dev/ttyUSB0", "--allow", "239.255.255.250"},
          "--allow: 239.255.255.250 cannot be a panel's address: it is a multicast address"},
         {{"--device", ""}, "--device is required (see --help)"},
-        {{"--device", "/dev/ttyUSB0", "--port", "0"}, "--port: not a port number: 0"},
+        // Port 0 is one the system hands out, a port to serve on but never one to call.
+        {{"--device", "/dev/ttyUSB0", "--callback-port", "0"},
+         "--callback-port: not a port number: 0"},
+        {{"--device", "/dev/ttyUSB0", "--port", "-1"}, "--port: not a port number: -1"},
         {{"--device", "/dev/ttyUSB0", "--callback-port", "65536"},
          "--callback-port: not a port number: 65536"},
         {{"--device", "/dev/ttyUSB0", "--listen", "any"}, "--listen: not an IPv4 address: any"},
@@ -105,6 +108,10 @@ TEST(RelayOptions, EveryOptionReachesItsField) {
     EXPECT_EQ(parsed.options.callbackPort, 2005);
     EXPECT_TRUE(parsed.options.verbose);
     EXPECT_EQ(parsed.options.allow, Addresses{"192.168.1.20"});
+
+    const Parsed anyPort = Parse({"--device", "/dev/ttyACM0", "--port", "0"});
+    ASSERT_TRUE(anyPort.ok) << anyPort.error;
+    EXPECT_EQ(anyPort.options.port, 0);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // the panel on 127.0.0.1, while other loopback addresses play hosts on the network: the panel is
 // served through a lock-out, floods of refusals make a few log lines and leave room for the one
 // that matters, an overlong text is refused, and the head is heard while a text is written.
-// Last, the program itself: refused options end it with the status its unit does not restart.
+// Last, the program itself: refused options end it with the status its unit does not restart,
+// and relays serving on addresses of their own call the panel back from those addresses.
 
 #include <gtest/gtest.h>
 #include <termios.h>
 
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -270,6 +273,84 @@ TEST(RelayProgram, RefusedOptionsEndItWithTheStatusItsUnitDoesNotRestart) {
               "korva-relay: --allow: 0.0.0.0 cannot be a panel's address: it is the unspecified "
               "address");
     EXPECT_EQ(relay.Wait(10000), std::stoi(match[1]));
+}
+
+// One panel drives several relays on this machine, each serving on a loopback address of its
+// own, with one callback server for them all that tells them apart by where a call comes from.
+// A relay serving on all addresses leaves the source to the routing table: towards 127.0.0.1
+// that is 127.0.0.1.
+TEST(RelayProgram, EachRelayCallsBackFromTheAddressItServesOn) {
+    std::mutex mutex;
+    std::map<std::string, std::string> callerOf;  // text -> the address it came from
+    rpc::RpcServer panel(rpc::kCallbackInterface,
+                         [&](const std::string& peer, std::uint16_t, const Bytes& stub) {
+                             std::string text;
+                             if (!rpc::DecodeCallbackText(stub, text))
+                                 return rpc::status::kBadStubData;
+                             std::lock_guard<std::mutex> lock(mutex);
+                             callerOf[text] = peer;
+                             return std::uint32_t{0};
+                         });
+    std::string error;
+    ASSERT_TRUE(panel.Start("127.0.0.1", 0, error)) << error;
+
+    struct Relay {
+        std::string listen;  // what --listen is given
+        std::string reach;   // where the panel reaches it
+        std::string from;    // where its callbacks must come from
+        std::string line;    // what its head says
+        korva::testing::PtyPair head;
+        std::unique_ptr<korva::testing::ChildProcess> process;
+    };
+    Relay relays[] = {
+        {"127.0.0.2", "127.0.0.2", "127.0.0.2", "STAT 1 0 0", {}, {}},
+        {"127.0.0.3", "127.0.0.3", "127.0.0.3", "STAT 2 0 0", {}, {}},
+        {"0.0.0.0", "127.0.0.1", "127.0.0.1", "STAT 3 0 0", {}, {}},
+    };
+    const std::regex serving("korva-relay: serving on ([0-9.]+):([0-9]+), head on .*");
+    for (Relay& relay : relays) {
+        SCOPED_TRACE(relay.listen);
+        ASSERT_TRUE(relay.head.Ok());
+        relay.process = std::make_unique<korva::testing::ChildProcess>(
+            std::vector<std::string>{KORVA_RELAY_PATH, "--device", relay.head.SlavePath(),
+                                     "--listen", relay.listen, "--port", "0", "--callback-port",
+                                     std::to_string(panel.Port()), "--allow", "127.0.0.1"},
+            korva::testing::ChildProcess::Errors::kWithOutput);
+        std::string said;
+        ASSERT_TRUE(relay.process->ReadLine(said));
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(said, match, serving)) << said;
+        EXPECT_EQ(match[1], relay.listen);
+        const auto port = static_cast<std::uint16_t>(std::stoi(match[2]));
+        ASSERT_NE(port, 0) << "the port the system handed out";
+
+        rpc::RelayArguments args;
+        args.address = {127, 0, 0, 1};
+        args.number = 1000;
+        args.name = "Zorb";
+        const rpc::CallOutcome attached =
+            rpc::CallProcedure({relay.reach, port, "127.0.0.1", 2000, 5000}, rpc::kRelayInterface,
+                               rpc::op::kRelayAttach, rpc::EncodeRelayAttach(args));
+        ASSERT_TRUE(attached.ok) << attached.error;
+        ASSERT_TRUE(relay.process->ReadLine(said));
+        const std::string callingBack = "calling back 127.0.0.1:" + std::to_string(panel.Port()) +
+                                        (relay.listen == "0.0.0.0" ? "" : " from " + relay.listen);
+        EXPECT_TRUE(korva::testing::EndsWith(said, callingBack)) << said;
+    }
+
+    for (const Relay& relay : relays) relay.head.Say(relay.line);
+    const bool heard = WaitUntil([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return callerOf.size() >= std::size(relays);
+    });
+    std::map<std::string, std::string> expected;
+    for (const Relay& relay : relays) expected[relay.line + "\r"] = relay.from;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_TRUE(heard);
+        EXPECT_EQ(callerOf, expected);
+    }
+    for (Relay& relay : relays) EXPECT_EQ(relay.process->Stop(SIGTERM), 0) << relay.listen;
 }
 
 }  // namespace

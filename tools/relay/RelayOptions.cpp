@@ -10,10 +10,11 @@ namespace korva::relay {
 
 namespace {
 
-bool ReadPort(const std::string& text, std::uint16_t& port) {
+// `lowest` 0 lets the system hand out the port (we serve on it); a port we call is never 0.
+bool ReadPort(const std::string& text, long lowest, std::uint16_t& port) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 1 || value > 65535) return false;
+    if (text.empty() || *end != '\0' || value < lowest || value > 65535) return false;
     port = static_cast<std::uint16_t>(value);
     return true;
 }
@@ -42,8 +43,13 @@ carriage return, is handed to the attached panel by calling it back, in order.
                          with commas or blanks ("A,B" or "A B" as one argument); may be
                          repeated. The unspecified (0.0.0.0), broadcast and multicast
                          addresses are refused.
-  --listen ADDRESS       address to serve on (default 0.0.0.0, all)
-  --port N               TCP port of the relay interface (default 1004)
+  --listen ADDRESS       address to serve on (default 0.0.0.0, all). A single address is
+                         also the one panels are called back from, so that a panel driving
+                         several relays on one machine (each on an address of its own, such
+                         as 127.0.0.2 and 127.0.0.3) tells their callbacks apart; with
+                         0.0.0.0 the system picks the source address as for any connection
+  --port N               TCP port of the relay interface (default 1004; 0: one the system
+                         hands out, shown in the "serving on" line)
   --callback-port N      TCP port panels are called back on (default 1005)
   --verbose              print every call and every line on standard error
   --help                 this text
@@ -58,8 +64,9 @@ connection must bind and call within 3 s, and only calls keep it open for 10 s m
 are logged as counts, a few lines a second at most. Ports below 1024 need root or CAP_NET_BIND_SERVICE:
   sudo setcap cap_net_bind_service=+ep korva-relay
 The firewall must let TCP 1004 in from the panel and TCP 1005 out to it.
-Ends on SIGINT or SIGTERM. Exit status 2: the options were refused (starting again will not
-help); 1: the port or the listening address could not be had.
+Once serving it prints "korva-relay: serving on ADDRESS:PORT, head on DEVICE" on standard
+output. Ends on SIGINT or SIGTERM. Exit status 2: the options were refused (starting again
+will not help); 1: the port or the listening address could not be had.
 )";
 }
 
@@ -91,8 +98,9 @@ bool ParseRelayOptions(int argc, const char* const* argv, RelayOptions& options,
             }
         } else if (arg == "--port" || arg == "--callback-port") {
             if (!value(text)) return false;
-            std::uint16_t& port = arg == "--port" ? options.port : options.callbackPort;
-            if (!ReadPort(text, port)) {
+            const bool served = arg == "--port";
+            std::uint16_t& port = served ? options.port : options.callbackPort;
+            if (!ReadPort(text, served ? 0 : 1, port)) {
                 error = arg + ": not a port number: " + text;
                 return false;
             }

@@ -1,5 +1,6 @@
 #include "tools/relay/RelayService.h"
 
+#include <arpa/inet.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -30,6 +31,15 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
+// The address callbacks are made from: the one we serve on, or any (empty) for all of them.
+std::string CallbackSource(const std::string& listenAddress) {
+    in_addr address{};
+    if (::inet_pton(AF_INET, listenAddress.c_str(), &address) != 1 ||
+        address.s_addr == htonl(INADDR_ANY))
+        return {};
+    return listenAddress;
+}
+
 std::string Dotted(const std::array<std::int32_t, 4>& parts) {
     return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." +
            std::to_string(parts[2]) + "." + std::to_string(parts[3]);
@@ -39,6 +49,11 @@ std::string Dotted(const std::array<std::int32_t, 4>& parts) {
 
 CRelayService::CRelayService(RelayOptions options, Report report, rpc::RpcServer::Limits limits)
     : options_(std::move(options)),
+      // A panel that drives several relays on one machine (each serving on an address of its
+      // own) has one callback server for them all and tells them apart by where a call comes
+      // from; so a relay bound to one address calls from that address too. Serving on all
+      // addresses leaves the choice to the routing table.
+      callbackFrom_(CallbackSource(options_.listenAddress)),
       report_(std::move(report)),
       log_(std::make_shared<rpc::LogLimiter>(report_)),
       server_(
@@ -127,7 +142,8 @@ std::uint32_t CRelayService::OnCall(const std::string& peer, std::uint16_t opnum
             lines_.clear();
             Note("attached " + peer,
                  "attached " + peer + " (" + args.name + ", " + std::to_string(args.number) +
-                     "), calling back " + host + ":" + std::to_string(options_.callbackPort),
+                     "), calling back " + host + ":" + std::to_string(options_.callbackPort) +
+                     (callbackFrom_.empty() ? "" : " from " + callbackFrom_),
                  "attaches from " + peer, true);
             return 0;
         }
@@ -243,7 +259,8 @@ void CRelayService::CallbackLoop() {
         const Panel panel = panel_;
         lock.unlock();
         if (options_.verbose) report_("to panel: " + Printable(line));
-        rpc::CallTarget target{panel.callbackHost, options_.callbackPort, {}, 2000, 3000};
+        rpc::CallTarget target{panel.callbackHost, options_.callbackPort, callbackFrom_, 2000,
+                               3000};
         const rpc::CallOutcome outcome = rpc::CallProcedure(
             target, rpc::kCallbackInterface, rpc::op::kCallbackText, rpc::EncodeCallbackText(line));
         if (!outcome.ok)

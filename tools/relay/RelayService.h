@@ -66,6 +66,8 @@ private:
     void CallbackLoop();
 
     RelayOptions options_;
+    // Where callbacks are made from: empty for any address (serving on all of them).
+    std::string callbackFrom_;
     Report report_;
     std::shared_ptr<rpc::LogLimiter> log_;
     // Reading and writing go on side by side (the head's lines are relayed while a text is
