@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/ControlApp.h"
+#include "session/TransportRegistry.h"
 
 namespace korva {
 
@@ -47,8 +48,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption port(
         QStringLiteral("port"),
         QStringLiteral("Use the serial port NAME (COM1 ... COM8, a device such as /dev/ttyUSB0, "
-                       "or Remote) for this run, without storing it as the port to use next "
-                       "time."),
+                       "Remote, or relay:REMOTE_IP[/CLIENT_IP] for a head behind a relay) for "
+                       "this run, without storing it as the port to use next time."),
         QStringLiteral("NAME"));
     const QCommandLineOption log(
         QStringLiteral("log"),
@@ -93,9 +94,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     line.options.port = parser.value(port);
     line.options.logFile = parser.value(log);
     line.options.recordFile = parser.value(record);
+    std::string relayProblem;
+    RelaySpec relay;
+    const std::string portSpec = line.options.port.toLocal8Bit().toStdString();
     if (parser.isSet(port) && line.options.port.isEmpty()) {
         line.action = CommandLine::Action::Error;
         line.text = QStringLiteral("--port needs a port name.");
+    } else if (portSpec.rfind(kRelaySpecPrefix, 0) == 0 &&
+               !ParseRelaySpec(portSpec, relay, &relayProblem)) {
+        line.action = CommandLine::Action::Error;
+        line.text = QStringLiteral("--port %1.").arg(QString::fromStdString(relayProblem));
     } else if (parser.isSet(log) && line.options.logFile.isEmpty()) {
         line.action = CommandLine::Action::Error;
         line.text = QStringLiteral("--log needs a file name.");

@@ -56,7 +56,10 @@ void CMainDlg::ShowPage(SessionPage page) {
 void CMainDlg::StorePortName(const std::string& spec) {
     // A relay is stored as the port box names it; its addresses are the Remote dialog's.
     const QString name = PortToQt(Session().Registry().PortBoxName(spec));
-    if (!portForThisRun_.isEmpty() && name == portForThisRun_) return;
+    // The port given for this run is not stored, as the spec it names or as its box name.
+    if (!portForThisRun_.isEmpty() &&
+        (name == portForThisRun_ || PortToQt(spec) == portForThisRun_))
+        return;
     WritePortName(name);
 }
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "link/Notifications.h"
 #include "timers/ClockText.h"
 #include "timers/DateTimeRequest.h"
 #include "widgets/DateTime.h"
@@ -59,20 +59,18 @@ void CheckTimeBox(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    korva::fuzz::CountingTarget owner;
     korva::CDateTimeRequest request;
-    request.SetOwner(&owner);
+    korva::fuzz::LineRecorder handed(request);
     // The strip starts from a valid clock value, as it does from the PC's clock.
     korva::DateTime shown = korva::DateTime::FromParts(2007, 12, 24, 7, 5, 9);
 
     for (const std::string& line : korva::fuzz::Lines(data, size)) {
         CheckTimeBox(line);
         request.OnReply(line);
-        const int notified = owner.Take(korva::notify::kReplyReady);
-        Check(notified <= 2);
-        if (notified == 0) continue;
-        const clocktext::ClockReply reply =
-            clocktext::ReadClockReply(owner.Text(korva::notify::kReplyReady));
+        const std::vector<std::string> taken = handed.Take();
+        Check(taken.size() <= 2);
+        if (taken.empty()) continue;
+        const clocktext::ClockReply reply = clocktext::ReadClockReply(taken.back());
         switch (reply.kind) {
             case clocktext::ReplyKind::DateReport: {
                 Check(InRange(reply.first, 99) && InRange(reply.second, 99) &&

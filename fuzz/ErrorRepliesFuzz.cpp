@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "errors/ErrorHistory.h"
 #include "errors/ErrorSet.h"
 #include "fuzz/FuzzSupport.h"
-#include "link/Notifications.h"
 #include "session/ErrorRequest.h"
 #include "session/StatusLines.h"
 #include "status/ErrorAnswer.h"
@@ -77,9 +77,8 @@ void CheckSet(const korva::ErrorSet& set) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    korva::fuzz::CountingTarget owner;
     korva::CErrorRequest request;
-    request.SetOwner(&owner);
+    korva::fuzz::LineRecorder handed(request);
 
     bool warning = false;
     korva::ErrorSet displayed(true);
@@ -90,10 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : korva::fuzz::Lines(data, size)) {
         CheckFaultWords(line);
         request.OnReply(line);
-        const int notified = owner.Take(korva::notify::kErrorText);
-        Check(notified <= 2);
-        const std::vector<std::string> texts = owner.TakeTexts(korva::notify::kErrorText);
-        Check(static_cast<int>(texts.size()) == notified);
+        // One line passes at most both tests, each handing on a text of its own.
+        const std::vector<std::string> texts = handed.Take();
+        Check(texts.size() <= 2);
         for (const std::string& text : texts) {
             Check(!text.empty());
             const korva::ErrorRoute route = korva::RouteErrorText(text);

@@ -1,18 +1,17 @@
 #pragma once
 // Small pieces shared by the reply fuzz targets: a check that stops the run, the cutting of the
-// input into the lines the link would hand on, and an owner that counts the notifications a
-// request sends, so a target can tell whether the request took a line.
+// input into the lines the link would hand on, and a recorder of the lines a request hands on,
+// so a target can tell whether the request took a line and what it made of it.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "link/CommandTarget.h"
 #include "link/DeviceLink.h"
 #include "link/NullTransport.h"
+#include "link/Request.h"
 
 namespace korva::fuzz {
 
@@ -42,33 +41,25 @@ inline std::vector<std::string> Lines(const std::uint8_t* data, std::size_t size
     return lines;
 }
 
-// Counts notifications by number and keeps the texts they carried, in order.
-class CountingTarget : public CommandTarget {
+// The owner of one request: keeps every line the request hands on, in order. Each request gets
+// its own, so what one request took is never mistaken for another's.
+class LineRecorder {
 public:
-    void Post(int id, const std::string& text) override {
-        ++counts[id];
-        texts[id].push_back(text);
+    explicit LineRecorder(CRequest& request) {
+        request.SetLineHandler([this](const std::string& line) { lines_.push_back(line); });
     }
-    // How many notifications of `id` arrived since the last call.
-    int Take(int id) {
-        const int n = counts[id];
-        counts[id] = 0;
-        return n;
-    }
-    // The texts of the notifications of `id` since the last call, oldest first.
-    std::vector<std::string> TakeTexts(int id) {
+    LineRecorder(const LineRecorder&) = delete;
+    LineRecorder& operator=(const LineRecorder&) = delete;
+
+    // The lines handed on since the last call, oldest first.
+    std::vector<std::string> Take() {
         std::vector<std::string> out;
-        out.swap(texts[id]);
+        out.swap(lines_);
         return out;
     }
-    // The text of the latest notification of `id`.
-    std::string Text(int id) {
-        const std::vector<std::string>& all = texts[id];
-        return all.empty() ? std::string() : all.back();
-    }
 
-    std::map<int, int> counts;
-    std::map<int, std::vector<std::string>> texts;
+private:
+    std::vector<std::string> lines_;
 };
 
 }  // namespace korva::fuzz

@@ -15,7 +15,6 @@
 #include "geometry/GeometryUnits.h"
 #include "geometry/WindowReply.h"
 #include "geometry/WindowRequests.h"
-#include "link/Notifications.h"
 #include "widgets/DragEditRules.h"
 #include "widgets/WindowGeometry.h"
 
@@ -85,28 +84,25 @@ void ReadGainAnswer(const std::string& reply) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    korva::fuzz::CountingTarget owner;
     korva::CGainRequest gain;
     korva::CBeamStopRequest beamStop;
     korva::CScanfailRequest scanfail;
-    for (korva::CRequest* request :
-         std::initializer_list<korva::CRequest*>{&gain, &beamStop, &scanfail})
-        request->SetOwner(&owner);
+    korva::fuzz::LineRecorder gainLines(gain);
+    korva::fuzz::LineRecorder beamStopLines(beamStop);
+    korva::fuzz::LineRecorder scanfailLines(scanfail);
 
     for (const std::string& line : korva::fuzz::Lines(data, size)) {
         gain.OnReply(line);
-        if (owner.Take(korva::notify::kReplyReady) > 0)
-            ReadGainAnswer(owner.Text(korva::notify::kReplyReady));
+        if (const std::vector<std::string> taken = gainLines.Take(); !taken.empty())
+            ReadGainAnswer(taken.back());
         beamStop.OnReply(line);
-        if (owner.Take(korva::notify::kReplyReady) > 0)
-            ReadWindowAnswer(owner.Text(korva::notify::kReplyReady), "?BL",
-                             korva::geometry::BeamStopToPercent, korva::geometry::BeamStopToDevice,
-                             true);
+        if (const std::vector<std::string> taken = beamStopLines.Take(); !taken.empty())
+            ReadWindowAnswer(taken.back(), "?BL", korva::geometry::BeamStopToPercent,
+                             korva::geometry::BeamStopToDevice, true);
         scanfail.OnReply(line);
-        if (owner.Take(korva::notify::kReplyReady) > 0)
-            ReadWindowAnswer(owner.Text(korva::notify::kReplyReady), "?WD",
-                             korva::geometry::ScanfailToPercent, korva::geometry::ScanfailToDevice,
-                             false);
+        if (const std::vector<std::string> taken = scanfailLines.Take(); !taken.empty())
+            ReadWindowAnswer(taken.back(), "?WD", korva::geometry::ScanfailToPercent,
+                             korva::geometry::ScanfailToDevice, false);
     }
     return 0;
 }

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "link/DeviceVersion.h"
-#include "link/Notifications.h"
 #include "link/Numbers.h"
 #include "session/StatusLines.h"
 #include "session/VersionRequest.h"
@@ -27,6 +27,10 @@
 namespace {
 
 using korva::fuzz::Check;
+
+// The head's version as its session keeps it: written by the version request, read by the status
+// request for its level command word. Back to what a head is taken to be before every input.
+korva::DeviceVersion device;
 
 // The status page seen by the reader, checking each value it is given.
 class CheckingDisplay : public korva::StatusDisplay {
@@ -132,14 +136,16 @@ void CheckTrendSample(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    korva::DeviceVersion::ResetToDefaults();
-    korva::fuzz::CountingTarget owner;
+    device = korva::DeviceVersion{};
     korva::CStatusRequest status;
     korva::CLevelRequest level;
-    korva::CVersionRequest version;
+    korva::CVersionRequest version(device);
     for (korva::CRequest* request :
          std::initializer_list<korva::CRequest*>{&status, &level, &version})
-        request->SetOwner(&owner);
+        request->SetDeviceVersion(&device);
+    korva::fuzz::LineRecorder statusLines(status);
+    korva::fuzz::LineRecorder levelLines(level);
+    korva::fuzz::LineRecorder versionLines(version);
     level.SetCommand("?LEV");
 
     CheckingDisplay display;
@@ -151,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckNumbers(line, -1);
 
         status.OnReply(line);
-        if (owner.Take(korva::notify::kReplyReady) > 0) {
-            Check(owner.Text(korva::notify::kReplyReady) == line);
+        if (const std::vector<std::string> taken = statusLines.Take(); !taken.empty()) {
+            Check(taken.back() == line);
             reader.OnReply(line);
             Check(IsModeText(reader.GetModeText()));
             CheckTrendSample(line);
@@ -162,8 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         level.OnReply(line);
-        if (owner.Take(korva::notify::kReplyReady) > 0) {
-            const std::string reply = owner.Text(korva::notify::kReplyReady);
+        if (const std::vector<std::string> taken = levelLines.Take(); !taken.empty()) {
+            const std::string reply = taken.back();
             const korva::BeamModeAnswer answer = korva::ReadBeamModeAnswer(reply);
             if (answer == korva::BeamModeAnswer::Modulated ||
                 answer == korva::BeamModeAnswer::Fixed) {
@@ -178,8 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         version.OnReply(line);
         Check(version.RetriesLeft() >= 0 &&
               version.RetriesLeft() <= korva::CVersionRequest::kRetries);
-        if (owner.Take(korva::notify::kVersionAnswer) > 0) {
-            const korva::DeviceVersion& device = korva::DeviceVersion::Current();
+        if (!versionLines.Take().empty()) {
             Check(!device.laserVersion.empty());
             Check(device.laserVersion.find(' ') == std::string::npos);
             Check(device.hardwareCode.size() <= 3);

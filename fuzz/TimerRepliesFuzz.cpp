@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "link/Notifications.h"
 #include "link/SafeMid.h"
 #include "timers/TimerRecord.h"
 #include "timers/TimerRequest.h"
@@ -68,9 +68,8 @@ void CheckRoundTrip(const korva::TimerRecord& record, bool versionFlag) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    korva::fuzz::CountingTarget owner;
     korva::CTimerRequest request;
-    request.SetOwner(&owner);
+    korva::fuzz::LineRecorder handed(request);
     korva::TimerTable records = korva::InitialTimerTable();
     korva::TimerSettingFields fields;
     korva::TimerFetchedValues fetched;
@@ -78,8 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : korva::fuzz::Lines(data, size)) {
         CheckTypedText(line);
         request.OnReply(line);
-        if (owner.Take(korva::notify::kReplyReady) == 0) continue;
-        const std::string reply = owner.Text(korva::notify::kReplyReady);
+        const std::vector<std::string> taken = handed.Take();
+        if (taken.empty()) continue;
+        const std::string reply = taken.back();
         Check(reply == line);
 
         if (korva::Contains(reply, "TIMR") && korva::Contains(reply, "ACK")) {
