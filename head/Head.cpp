@@ -1,5 +1,6 @@
 #include "head/Head.h"
 
+#include "head/HeadRequests.h"
 #include "session/StatusLines.h"
 
 namespace korva {
@@ -10,6 +11,8 @@ Head::Head(std::string name, SessionHost& host, const TransportRegistry* registr
       trends_(std::move(trendClock)),
       session_(*this, host, std::move(clock), registry) {
     session_.SetLogSink(&log_);
+    MakeHeadRequests(requests_);
+    HandRequestsToSession();
 }
 
 Head::~Head() {

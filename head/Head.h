@@ -56,8 +56,8 @@ public:
     // The window showing the head, told everything the session says; nullptr: none. A view set
     // later is not told the past; it reads State().
     void SetView(ConnectionView* view) { view_ = view; }
-    // The page requests made so far go to the session, in their sending order. Called once the
-    // pages have made theirs, before the session first connects.
+    // The page requests go to the session, in their sending order: the head's own, and any a
+    // page has added since.
     void HandRequestsToSession();
 
 private:

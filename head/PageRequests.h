@@ -24,6 +24,13 @@ public:
     // Lowest priority first; of equal priorities, the one made first.
     std::vector<CRequest*> InSendingOrder() const;
 
+    // The request of the kind made already (by the head), or else a new one with the priority.
+    template <typename Request>
+    Request& Get(int priority) {
+        if (Request* found = Find<Request>()) return *found;
+        return Make<Request>(priority);
+    }
+
     // The first request of the kind that was made, or nullptr.
     template <typename Request>
     Request* Find() const {
