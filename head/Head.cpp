@@ -2,6 +2,7 @@
 
 #include "head/HeadRequests.h"
 #include "session/StatusLines.h"
+#include "status/StatusRequest.h"
 
 namespace korva {
 
@@ -13,6 +14,24 @@ Head::Head(std::string name, SessionHost& host, const TransportRegistry* registr
     session_.SetLogSink(&log_);
     MakeHeadRequests(requests_);
     HandRequestsToSession();
+    if (CStatusRequest* status = requests_.Find<CStatusRequest>()) {
+        status->SetLineObserver([this](const std::string& line) {
+            status_.OnStatusReply(line);
+            Changed();
+        });
+    }
+}
+
+void Head::Start(const std::string& spec) {
+    started_ = true;
+    session_.SetPortName(spec);
+    session_.OnPortChoice(spec);
+}
+
+std::string Head::StateLine() const {
+    if (state_.notSupported) return "device not supported!";
+    if (state_.online) return "online";
+    return state_.tickerText;
 }
 
 Head::~Head() {
@@ -36,17 +55,22 @@ void Head::ShowOnTicker(const std::string& text, int background) {
     state_.tickerText = text;
     state_.tickerBackground = background;
     if (view_) view_->ShowOnTicker(text, background);
+    Changed();
 }
 
 void Head::OnErrorAnswer(const std::string& text) {
     trends_.OnErrorAnswer(text);
+    status_.OnErrorAnswer(text);
     if (view_) view_->OnErrorAnswer(text);
+    Changed();
 }
 
 void Head::BlankStatusLines() {
     // The status shown is gone: the head stopped answering or the panel let go of it.
     trends_.OnStatusLost();
+    status_.OnLost();
     if (view_) view_->BlankStatusLines();
+    Changed();
 }
 
 void Head::ShowPage(SessionPage page) {
@@ -56,12 +80,15 @@ void Head::ShowPage(SessionPage page) {
 
 void Head::OnOnline() {
     state_.online = true;
+    state_.notSupported = false;
     if (view_) view_->OnOnline();
+    Changed();
 }
 
 void Head::OnOffline() {
     state_.online = false;
     if (view_) view_->OnOffline();
+    Changed();
 }
 
 void Head::OnConnectionLost() {
@@ -77,7 +104,9 @@ void Head::StorePortName(const std::string& name) {
 }
 
 void Head::ReportDeviceNotSupported() {
+    state_.notSupported = true;
     if (view_) view_->ReportDeviceNotSupported();
+    Changed();
 }
 
 void Head::OnErrorOutput(const std::string& text) {
@@ -113,6 +142,7 @@ void Head::HideWindow() {
 void Head::EndProgram() {
     state_.ended = true;
     if (view_) view_->EndProgram();
+    if (ended_) ended_();
 }
 
 }  // namespace korva

@@ -5,10 +5,12 @@
 // is given the head it shows; it attaches itself as the head's view and detaches when it goes,
 // and the head's conversation goes on without it.
 
+#include <functional>
 #include <string>
 
 #include "errors/ErrorHistory.h"
 #include "head/HeadLog.h"
+#include "head/HeadStatus.h"
 #include "head/PageRequests.h"
 #include "link/LinkClock.h"
 #include "session/ConnectionView.h"
@@ -23,6 +25,7 @@ class TransportRegistry;
 // What a head last told its view, for views that come later and for overviews.
 struct HeadState {
     bool online = false;
+    bool notSupported = false;  // the head reported an unsupported hardware code
     std::string tickerText = "Try to connect ...";
     int tickerBackground = 0;
     SessionPage page = SessionPage::Startlogo;
@@ -45,6 +48,19 @@ public:
     const std::string& Spec() const { return session_.PortName(); }
     const DeviceVersion& Version() const { return session_.Version(); }
     const HeadState& State() const { return state_; }
+    // What the head last reported: mode, readings, faults.
+    const HeadStatus& Status() const { return status_; }
+    // The line under the head's tile: "online", or the ticker's text while it is not.
+    std::string StateLine() const;
+
+    // Starts the conversation on `spec` (a link spec; see TransportRegistry).
+    void Start(const std::string& spec);
+    bool HasStarted() const { return started_; }
+    // Told after anything the head shows has changed (state, status, faults); cheap to call
+    // often, so a listener that repaints coalesces. One listener; empty: none.
+    void SetChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
+    // Told once the head has been let go at the program's end.
+    void SetEndListener(std::function<void()> listener) { ended_ = std::move(listener); }
 
     DeviceSession& Session() { return session_; }
     PageRequests& Requests() { return requests_; }
@@ -83,9 +99,17 @@ private:
     void HideWindow() override;
     void EndProgram() override;
 
+    void Changed() const {
+        if (changed_) changed_();
+    }
+
     std::string name_;
     ConnectionView* view_ = nullptr;
     HeadState state_;
+    HeadStatus status_;
+    bool started_ = false;
+    std::function<void()> changed_;
+    std::function<void()> ended_;
     HeadLog log_;
     TrendFeed trends_;
     ErrorHistory errors_;

@@ -50,6 +50,9 @@ public:
     using LineHandler = std::function<void(const std::string& line)>;
     void SetLineHandler(LineHandler handler) { handler_ = std::move(handler); }
     bool HasLineHandler() const { return static_cast<bool>(handler_); }
+    // Also hears each line, synchronously and before the owner: the head keeps what its tile
+    // shows this way, whatever page owns the request.
+    void SetLineObserver(LineHandler observer) { observer_ = std::move(observer); }
     // The head's version as its session knows it; the defaults until a session is set.
     void SetDeviceVersion(const DeviceVersion* version) { version_ = version; }
     const DeviceVersion& Version() const {
@@ -71,11 +74,13 @@ public:
 protected:
     // Hands the line to the owner, if there is one.
     void Hand(const std::string& line) const {
+        if (observer_) observer_(line);
         if (handler_) handler_(line);
     }
 
     bool active_ = false;
     LineHandler handler_;
+    LineHandler observer_;
     const DeviceVersion* version_ = nullptr;
     std::function<void()> activated_;
     int registrationNumber_ = -1;
