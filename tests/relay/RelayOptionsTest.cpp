@@ -82,7 +82,10 @@ TEST(RelayOptions, RefusesEmptyOrBadListsAndValues) {
         {{"--device", "/dev/ttyUSB0", "--allow", "239.255.255.250"},
          "--allow: 239.255.255.250 cannot be a panel's address: it is a multicast address"},
         {{"--device", ""}, "--device is required (see --help)"},
-        {{"--device", "/dev/ttyUSB0", "--port", "0"}, "--port: not a port number: 0"},
+        {{"--device", "/dev/ttyUSB0", "--port", "-1"}, "--port: not a port number: -1"},
+        // The relay may serve on a port the system chooses; it calls panels back on a known one.
+        {{"--device", "/dev/ttyUSB0", "--callback-port", "0"},
+         "--callback-port: not a port number: 0"},
         {{"--device", "/dev/ttyUSB0", "--callback-port", "65536"},
          "--callback-port: not a port number: 65536"},
         {{"--device", "/dev/ttyUSB0", "--listen", "any"}, "--listen: not an IPv4 address: any"},
@@ -105,6 +108,14 @@ TEST(RelayOptions, EveryOptionReachesItsField) {
     EXPECT_EQ(parsed.options.callbackPort, 2005);
     EXPECT_TRUE(parsed.options.verbose);
     EXPECT_EQ(parsed.options.allow, Addresses{"192.168.1.20"});
+
+    const Parsed defaults = Parse({"--device", "/dev/ttyS0"});
+    ASSERT_TRUE(defaults.ok) << defaults.error;
+    EXPECT_EQ(defaults.options.port, 1004);
+    EXPECT_EQ(defaults.options.callbackPort, 1005);
+    const Parsed chosen = Parse({"--device", "/dev/ttyS0", "--port", "0"});
+    ASSERT_TRUE(chosen.ok) << chosen.error;
+    EXPECT_EQ(chosen.options.port, 0);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ void RunImpacketAgainstRelay(const std::string& dir, std::uint16_t& relayPort) {
     ChildProcess driver({kPython, kScript, "drive-relay", KORVA_RELAY_PATH, head.Link()});
     const std::vector<std::string> lines = driver.RestOfOutput();
     ASSERT_GE(lines.size(), 6u);
-    const std::string serving = "relay korva-relay: serving on 0.0.0.0:";
+    const std::string serving = "relay korva-relay: serving on 127.0.0.1:";
     ASSERT_EQ(lines[0].rfind(serving, 0), 0u) << lines[0];
     relayPort = static_cast<std::uint16_t>(std::stoi(lines[0].substr(serving.size())));
     EXPECT_EQ(lines[1], "send before attach fault 0x00000005");

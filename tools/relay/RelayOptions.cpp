@@ -10,10 +10,11 @@ namespace korva::relay {
 
 namespace {
 
-bool ReadPort(const std::string& text, std::uint16_t& port) {
+// `lowest` is 0 where the system may choose the port.
+bool ReadPort(const std::string& text, long lowest, std::uint16_t& port) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 1 || value > 65535) return false;
+    if (text.empty() || *end != '\0' || value < lowest || value > 65535) return false;
     port = static_cast<std::uint16_t>(value);
     return true;
 }
@@ -43,7 +44,8 @@ carriage return, is handed to the attached panel by calling it back, in order.
                          repeated. The unspecified (0.0.0.0), broadcast and multicast
                          addresses are refused.
   --listen ADDRESS       address to serve on (default 0.0.0.0, all)
-  --port N               TCP port of the relay interface (default 1004)
+  --port N               TCP port of the relay interface (default 1004; 0: one the system
+                         chooses, named on the first line printed)
   --callback-port N      TCP port panels are called back on (default 1005)
   --verbose              print every call and every line on standard error
   --help                 this text
@@ -92,7 +94,7 @@ bool ParseRelayOptions(int argc, const char* const* argv, RelayOptions& options,
         } else if (arg == "--port" || arg == "--callback-port") {
             if (!value(text)) return false;
             std::uint16_t& port = arg == "--port" ? options.port : options.callbackPort;
-            if (!ReadPort(text, port)) {
+            if (!ReadPort(text, arg == "--port" ? 0 : 1, port)) {
                 error = arg + ": not a port number: " + text;
                 return false;
             }

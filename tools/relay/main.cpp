@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("korva-relay: serving on %s:%u, head on %s\n", options.listenAddress.c_str(),
-                static_cast<unsigned>(options.port), options.device.c_str());
+                static_cast<unsigned>(service.Port()), options.device.c_str());
     std::fflush(stdout);
 
     int signal = 0;
