@@ -132,39 +132,43 @@ TEST_F(RelayService, ServesThePanelWhileOtherHostsHoldAllTheyCan) {
     ASSERT_TRUE(Attach("127.0.0.1", {127, 0, 0, 1}).ok);
 
     // A host not allowed, then an allowed one that binds, each with 16 connections kept alive
-    // by co_cancel and opened again as they are closed; the panel sends five texts a second.
+    // by co_cancel and opened again as they are closed. Each of the panel's sends waits for the
+    // server to close another of the attacker's connections, so that the sends meet the
+    // lock-out all through its turns; every one of them is answered.
     int answered = 0;
+    int sends = 0;
     std::string sent;
-    auto poll = [&](int calls) {
+    auto poll = [&](const HostileHost& attacker, int calls) {
         for (int i = 0; i < calls; ++i) {
-            const std::string text = "?STAT " + std::to_string(answered + i) + "\r";
+            const std::uint64_t closed = attacker.Closed();
+            ASSERT_TRUE(WaitUntil([&] { return attacker.Closed() > closed; }));
+            const std::string text = "?STAT " + std::to_string(sends++) + "\r";
             if (Send(text).ok) {
                 ++answered;
                 sent += text;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     };
     std::uint64_t strangerClosed = 0;
     {
         HostileHost stranger({"127.0.0.2", relay->Port(), 16, false, rpc::kRelayInterface});
         ASSERT_TRUE(WaitUntil([&] { return stranger.Closed() > 16; }));
-        poll(15);
+        ASSERT_NO_FATAL_FAILURE(poll(stranger, 15));
         strangerClosed = stranger.Closed();
     }
     std::uint64_t allowedClosed = 0;
     {
         HostileHost allowed({"127.0.0.3", relay->Port(), 16, true, rpc::kRelayInterface});
         ASSERT_TRUE(WaitUntil([&] { return allowed.Closed() > 16; }));
-        poll(15);
+        ASSERT_NO_FATAL_FAILURE(poll(allowed, 15));
         allowedClosed = allowed.Closed();
     }
     std::printf(
-        "[figure] panel's sends answered during the lock-out: %d of 30 (connections "
-        "closed under the attackers: %llu not allowed, %llu allowed)\n",
-        answered, static_cast<unsigned long long>(strangerClosed),
+        "[figure] connections closed under the attackers while the panel sent 30 texts: %llu "
+        "not allowed, %llu allowed\n",
+        static_cast<unsigned long long>(strangerClosed),
         static_cast<unsigned long long>(allowedClosed));
-    EXPECT_GE(answered, 27);
+    EXPECT_EQ(answered, 30);
     EXPECT_EQ(head.Received(500, 100), sent) << "every answered text reached the head";
 }
 

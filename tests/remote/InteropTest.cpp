@@ -168,8 +168,19 @@ TEST_F(Impacket, TsharkDecodesTheTrafficWithoutMalformedPackets) {
         ASSERT_TRUE(capturing) << "tshark did not start capturing: " << line;
         run = RunLinkAgainstImpacket();
         RunImpacketAgainstRelay(dir.Path(), relayPort);
-        // The capture reaches the file in batches; give the last batch time to be written.
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // The capture reaches the file in batches. A connection of our own, made last, marks
+        // the end: once its packets are in the file, so is everything captured before them.
+        testing::SilentPeer marker(1, true);
+        { testing::RawConnection knock(marker.Port()); }
+        const std::string markerFilter = "tcp.port==" + std::to_string(marker.Port());
+        EXPECT_TRUE(testing::WaitUntil(
+            [&] {
+                ChildProcess reader({"/usr/bin/env", "tshark", "-r", capture, "-Y", markerFilter,
+                                     "-T", "fields", "-e", "frame.number"});
+                return !reader.RestOfOutput().empty();
+            },
+            30000))
+            << "the marking connection never reached the capture file";
         EXPECT_EQ(tshark.Stop(SIGTERM), 0) << "tshark wrote its capture and ended";
     }
     ASSERT_NE(run.relayPort, 0);
