@@ -14,7 +14,10 @@ namespace korva {
 
 CRemoteLink::CRemoteLink() : CRemoteLink(Settings{}) {}
 
-CRemoteLink::CRemoteLink(Settings settings) : settings_(std::move(settings)) {
+CRemoteLink::CRemoteLink(Settings settings)
+    : settings_(std::move(settings)),
+      relayPort_(settings_.relayPort),
+      callbackPort_(settings_.callbackPort) {
     server_ = std::make_unique<rpc::RpcServer>(
         rpc::kCallbackInterface,
         [this](const std::string& peer, std::uint16_t opnum, const rpc::Bytes& stub) {
@@ -43,6 +46,11 @@ void CRemoteLink::SetAddresses(const std::string& remoteAddressText,
                                const std::string& clientAddressText) {
     remoteText_ = remoteAddressText;
     clientText_ = clientAddressText;
+}
+
+void CRemoteLink::SetPorts(std::uint16_t relayPort, std::uint16_t callbackPort) {
+    relayPort_ = relayPort;
+    callbackPort_ = callbackPort;
 }
 
 void CRemoteLink::SetRelayNotify(std::function<void()> notify) {
@@ -83,7 +91,7 @@ bool CRemoteLink::WaitIdle(int ms) {
                                  [this] { return jobs_.empty() && !busy_; });
 }
 
-// ---- the Part's operations ----
+// ---- a session with the relay: attach, send, detach ----
 
 bool CRemoteLink::Start(const std::string& name, const std::string& clientAddressText,
                         std::int32_t number, const std::string& remoteAddressText) {
@@ -107,8 +115,9 @@ bool CRemoteLink::Start(const std::string& name, const std::string& clientAddres
         backoffUntil_ = {};
         received_.clear();
     }
-    Post([this, session, host = remoteText_, stub = rpc::EncodeRelayAttach(args)] {
-        Attach(session, host, stub);
+    Post([this, session, host = remoteText_, relayPort = relayPort_, callbackPort = callbackPort_,
+          stub = rpc::EncodeRelayAttach(args)] {
+        Attach(session, host, relayPort, callbackPort, stub);
     });
 
     std::unique_lock<std::mutex> lock(stateMutex_);
@@ -117,9 +126,10 @@ bool CRemoteLink::Start(const std::string& name, const std::string& clientAddres
     return session_ == session && attachAccepted_;
 }
 
-void CRemoteLink::Attach(std::uint64_t session, const std::string& host, const rpc::Bytes& stub) {
+void CRemoteLink::Attach(std::uint64_t session, const std::string& host, std::uint16_t relayPort,
+                         std::uint16_t callbackPort, const rpc::Bytes& stub) {
     rpc::CallTarget target{
-        host, settings_.relayPort, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
+        host, relayPort, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
     const rpc::CallOutcome outcome =
         rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelayAttach, stub);
     std::string serverError;
@@ -135,9 +145,8 @@ void CRemoteLink::Attach(std::uint64_t session, const std::string& host, const r
         }
         // Only the relay may connect to the callback server; any other host is closed at once.
         if (current) server_->SetAllowedHosts({outcome.peerAddress});
-        serving = current &&
-                  (server_->Running() ||
-                   server_->Start(settings_.callbackAddress, settings_.callbackPort, serverError));
+        serving = current && (server_->Running() ||
+                              server_->Start(settings_.callbackAddress, callbackPort, serverError));
     }
     std::lock_guard<std::mutex> lock(stateMutex_);
     if (session_ == session) {
@@ -192,7 +201,7 @@ long CRemoteLink::SendText(const std::string& text) {
         epoch = failures_;
     }
     Post(
-        [this, epoch, host = remoteText_, stub = rpc::EncodeRelaySend(args)] {
+        [this, epoch, host = remoteText_, port = relayPort_, stub = rpc::EncodeRelaySend(args)] {
             {
                 std::lock_guard<std::mutex> lock(jobsMutex_);
                 --waitingSends_;
@@ -208,7 +217,7 @@ long CRemoteLink::SendText(const std::string& text) {
                 if (failures_ != epoch) return;
             }
             rpc::CallTarget target{
-                host, settings_.relayPort, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
+                host, port, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
             const rpc::CallOutcome outcome =
                 rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelaySend, stub);
             if (!outcome.ok) NoteFailure(outcome.error);
@@ -240,9 +249,8 @@ void CRemoteLink::Stop() {
         received_.clear();
         attachDone_.notify_all();
     }
-    Post([this, host = remoteText_, stub = rpc::EncodeRelayAttach(args)] {
-        rpc::CallTarget target{
-            host, settings_.relayPort, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
+    Post([this, host = remoteText_, port = relayPort_, stub = rpc::EncodeRelayAttach(args)] {
+        rpc::CallTarget target{host, port, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
         // Whether the relay heard us does not change what we do.
         rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelayDetach, stub);
         server_->Stop();

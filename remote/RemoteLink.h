@@ -58,6 +58,10 @@ public:
 
     // The Remote dialog's texts, used by the next Open.
     void SetAddresses(const std::string& remoteAddressText, const std::string& clientAddressText);
+    // The relay's port and our callback server's, in place of those of the settings, from the
+    // next Open on (a session already under way keeps its own). A relay PC on other ports than
+    // the usual, or a test that takes the ports the system hands out.
+    void SetPorts(std::uint16_t relayPort, std::uint16_t callbackPort);
     const std::string& RemoteAddressText() const { return remoteText_; }
     const std::string& ClientAddressText() const { return clientText_; }
     // Where failures are written, with their reason. Written on the caller's thread only
@@ -100,12 +104,16 @@ private:
     using Job = std::function<void()>;
     void Post(Job job, bool isSend = false);
     void WorkerLoop();
-    void Attach(std::uint64_t session, const std::string& host, const rpc::Bytes& stub);
+    void Attach(std::uint64_t session, const std::string& host, std::uint16_t relayPort,
+                std::uint16_t callbackPort, const rpc::Bytes& stub);
     std::uint32_t OnCallback(const std::string& peer, std::uint16_t opnum, const rpc::Bytes& stub);
     void NoteFailure(const std::string& reason);
     void FlushLog();
 
     const Settings settings_;
+    // The caller's thread's: each call posted to the worker takes the ports along.
+    std::uint16_t relayPort_;
+    std::uint16_t callbackPort_;
     std::string remoteText_ = "127.0.0.1";
     std::string clientText_ = "127.0.0.1";
     std::string name_;

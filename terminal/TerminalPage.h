@@ -39,6 +39,8 @@ public:
     const CCommandHistory& History() const { return history_; }
     // The text taken from the command box at the last Enter.
     const std::string& Command() const { return command_; }
+    // A command waits for the short delay after Enter before it goes out.
+    bool SendPending() const { return sender_.isActive(); }
 
     // Enter in the command box: remember the text, send it after a short delay when the line is
     // open, and extend the history.

@@ -5,7 +5,8 @@
 
 namespace korva {
 
-TrendFeed::TrendFeed(TrendClock clock) : clock_(std::move(clock)) {}
+TrendFeed::TrendFeed(TrendClock clock, TrendFolding folding)
+    : clock_(std::move(clock)), store_(TrendStore::kCapacity, folding) {}
 
 void TrendFeed::OnStatusReply(const std::string& line) {
     if (auto sample = SampleFromStatusReply(line, clock_.now())) Add(*sample);
@@ -36,11 +37,12 @@ bool TrendFeed::RecordTo(const std::string& path, std::string* error) {
 }
 
 void TrendFeed::Add(const TrendSample& sample) {
-    store_.Add(sample);
+    // The record file is the raw record: a row for every report, whatever the store folds.
     if (sample.IsReport() && recorder_.IsOpen()) {
         std::string error;
         if (!recorder_.Append(sample, clock_.utcOffset(sample.time), &error)) recordError_ = error;
     }
+    store_.Add(sample);
     if (listener_) listener_();
 }
 

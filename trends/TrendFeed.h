@@ -1,7 +1,9 @@
 #pragma once
 // Where the panel's status answers enter the trends: each status report (and each error answer
-// or loss of the head) becomes an entry of the store, stamped by the trends' clock; a report is
-// also a row of the record file when one is kept. Whoever shows the store hears of each entry.
+// or loss of the head) becomes an entry of the store, stamped by the trends' clock, or is folded
+// into the newest one when the head sends faster than the panel polls; every report is also a
+// row of the record file when one is kept, folded or not. Whoever shows the store hears of each
+// entry and each fold.
 
 #include <functional>
 #include <string>
@@ -14,7 +16,8 @@ namespace korva {
 
 class TrendFeed {
 public:
-    explicit TrendFeed(TrendClock clock = TrendClock::System());
+    explicit TrendFeed(TrendClock clock = TrendClock::System(),
+                       TrendFolding folding = kPanelFolding);
 
     // A reply of the status page's request, any of them: status reports and "?STAT ERROR"
     // answers are taken, the rest (hours, level, beam mode) is not the trends' business.
@@ -34,7 +37,8 @@ public:
 
     const TrendStore& Store() const { return store_; }
     const TrendClock& Clock() const { return clock_; }
-    // Called after each new entry. Keep it cheap: it runs for every report, window open or not.
+    // Called after each new or folded entry. Keep it cheap: it runs for every report, window open
+    // or not.
     void SetListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
 private:

@@ -80,26 +80,33 @@ void TrendReduction::Reduce(const TrendStore& store, const TrendFrame& frame) {
         back.mode = mode;
         // A report ends a gap carried into its column; one that began in the column stays.
         back.gap = breakColumn == column;
+        // Error answers folded into the report.
+        back.mark = back.mark || entry.marked;
         for (int q = 0; q < kQuantities; ++q) {
             const float v = entry.values[static_cast<std::size_t>(q)];
             if (std::isnan(v)) {
                 open[static_cast<std::size_t>(q)] = false;
                 continue;
             }
+            // A folded report stands for all its readings: its range is the column's too.
+            const ReadingRange span =
+                entry.IsFolded() ? store.Range(i, static_cast<Quantity>(q)) : ReadingRange{v, v};
             ColumnRange& range = ranges_[static_cast<std::size_t>(q * columns + column)];
             if (range.Empty()) {
-                range.min = range.max = range.first = v;
+                range.min = span.low;
+                range.max = span.high;
+                range.first = v;
                 range.joinsPrevious = open[static_cast<std::size_t>(q)];
             } else {
-                range.min = std::min(range.min, v);
-                range.max = std::max(range.max, v);
+                range.min = std::min(range.min, span.low);
+                range.max = std::max(range.max, span.high);
             }
             range.last = v;
             open[static_cast<std::size_t>(q)] = true;
             float& low = minimum_[static_cast<std::size_t>(q)];
             float& high = maximum_[static_cast<std::size_t>(q)];
-            low = std::isnan(low) ? v : std::min(low, v);
-            high = std::isnan(high) ? v : std::max(high, v);
+            low = std::isnan(low) ? span.low : std::min(low, span.low);
+            high = std::isnan(high) ? span.high : std::max(high, span.high);
         }
     }
     for (; filled < columns; ++filled)

@@ -1,8 +1,9 @@
 #pragma once
 // The store boiled down to what a plot of a given width can show: for every pixel column and
 // quantity the lowest and highest reading in it (so a day in 800 columns keeps its one-report
-// spikes and costs the same to draw as ten minutes), and behind the readings the mode, gaps and
-// error marks. Made anew when the store or the view changes, never while painting.
+// spikes and costs the same to draw as ten minutes; a folded report brings the range of all the
+// reports folded into it), and behind the readings the mode, gaps and error marks. Made anew
+// when the store or the view changes, never while painting.
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,9 @@
 #pragma once
 // One entry of the trends: what a status report said at a moment (the head's mode and five
 // readings, any of which may be missing), or a moment at which the readings stopped or the head
-// answered with an error. A missing reading is a gap, never a zero.
+// answered with an error. A missing reading is a gap, never a zero. Reports that come faster
+// than the store keeps them are folded into one entry (see TrendStore), which then stands for
+// all of them: its readings are the newest, their lowest and highest are kept beside it.
 
 #include <array>
 #include <cmath>
@@ -30,6 +32,11 @@ struct TrendSample {
     std::array<float, kQuantities> values{NAN, NAN, NAN, NAN, NAN};
     EntryKind kind = EntryKind::Report;
     std::int8_t mode = -1;  // a HeadMode, or -1 when the report named none of the six
+    // The status reports a report entry stands for: 1 as it came, more when later reports were
+    // folded into it (counted up to 255).
+    std::uint8_t reports = 1;
+    // An error answer was folded into this entry: it came within the time the entry stands for.
+    bool marked = false;
 
     std::optional<float> Value(Quantity q) const {
         const float v = values[static_cast<std::size_t>(q)];
@@ -49,8 +56,14 @@ struct TrendSample {
     bool BreaksReadings() const {
         return kind == EntryKind::StatusError || kind == EntryKind::Lost;
     }
-    bool IsMark() const { return kind == EntryKind::StatusError || kind == EntryKind::ErrorAnswer; }
+    bool IsMark() const {
+        return marked || kind == EntryKind::StatusError || kind == EntryKind::ErrorAnswer;
+    }
+    bool IsFolded() const { return kind == EntryKind::Report && reports > 1; }
 };
+// A day of entries must stay within a few megabytes: the count and the mark live in what was
+// padding.
+static_assert(sizeof(TrendSample) == 32, "a trend entry grew");
 
 // The status report's value (ValueField order) that a quantity records.
 constexpr ValueField kQuantityField[kQuantities] = {

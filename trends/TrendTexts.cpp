@@ -65,7 +65,10 @@ std::string DescribeQuantity(Quantity q, const TrendReduction& reduction, TrendS
     return text + ", min " + FormatReading(q, *low) + ", max " + FormatReading(q, *high) + last;
 }
 
-std::string CursorReadout(const TrendSample& entry, int utcOffsetSeconds) {
+namespace {
+
+// `ranges` is null for an entry that stands for one report.
+std::string Readout(const TrendSample& entry, int utcOffsetSeconds, const ReadingRange* ranges) {
     std::string text = FormatClockTime(entry.time, utcOffsetSeconds, true);
     switch (entry.kind) {
         case EntryKind::StatusError:
@@ -79,16 +82,40 @@ std::string CursorReadout(const TrendSample& entry, int utcOffsetSeconds) {
     }
     const auto mode = entry.Mode();
     text += mode ? std::string(" ") + ModeName(*mode) : std::string(" unknown mode");
+    if (ranges != nullptr)
+        text += ", " + std::to_string(entry.reports) + (entry.reports == 255 ? " or more" : "") +
+                " reports";
     for (int i = 0; i < kQuantities; ++i) {
         const auto q = static_cast<Quantity>(i);
         text += i == 0 ? ": " : ", ";
         text += QuantityName(q);
-        if (const auto value = entry.Value(q))
-            text += ' ' + FormatReading(q, *value) + ' ' + QuantityUnit(q);
-        else
+        const auto value = entry.Value(q);
+        if (!value) {
             text += " no reading";
+            continue;
+        }
+        text += ' ' + FormatReading(q, *value) + ' ' + QuantityUnit(q);
+        const ReadingRange* range = ranges != nullptr ? &ranges[i] : nullptr;
+        if (range != nullptr && range->low != range->high)
+            text +=
+                " (" + FormatReading(q, range->low) + " to " + FormatReading(q, range->high) + ")";
     }
+    if (entry.marked) text += "; error answer from the head";
     return text;
+}
+
+}  // namespace
+
+std::string CursorReadout(const TrendSample& entry, int utcOffsetSeconds) {
+    return Readout(entry, utcOffsetSeconds, nullptr);
+}
+
+std::string CursorReadout(const TrendStore& store, std::size_t index, int utcOffsetSeconds) {
+    const TrendSample& entry = store[index];
+    if (!entry.IsFolded()) return Readout(entry, utcOffsetSeconds, nullptr);
+    ReadingRange ranges[kQuantities];
+    for (int q = 0; q < kQuantities; ++q) ranges[q] = store.Range(index, static_cast<Quantity>(q));
+    return Readout(entry, utcOffsetSeconds, ranges);
 }
 
 }  // namespace korva

@@ -11,6 +11,7 @@
 #include "trends/TrendAxis.h"
 #include "trends/TrendReduction.h"
 #include "trends/TrendSample.h"
+#include "trends/TrendStore.h"
 
 namespace korva {
 
@@ -35,5 +36,9 @@ std::string DescribeQuantity(Quantity q, const TrendReduction& reduction, TrendS
 // What the cursor stands on: "14:22:07 RUN: Power 100 W, Current Diode 1.8 A, ...", or the
 // moment and what it was ("14:22:07: no answer from the head").
 std::string CursorReadout(const TrendSample& entry, int utcOffsetSeconds);
+// The same for the entry at `index` of the store; a folded report says how many reports it
+// stands for and the range of each reading ("14:22:07 RUN, 12 reports: Power 250 W (248 to
+// 252), ..."), and one that holds an error answer says so at the end.
+std::string CursorReadout(const TrendStore& store, std::size_t index, int utcOffsetSeconds);
 
 }  // namespace korva

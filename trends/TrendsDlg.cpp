@@ -183,7 +183,7 @@ void CTrendsDlg::ShowCursor() {
     if (index) {
         const TrendSample& entry = store[*index];
         text = QStringLiteral("Cursor: ") +
-               FromDeviceText(CursorReadout(entry, feed_.Clock().utcOffset(entry.time)));
+               FromDeviceText(CursorReadout(store, *index, feed_.Clock().utcOffset(entry.time)));
     }
     if (text != readout_->text()) readout_->setText(text);
     for (CTrendPlot* plot : plots_)

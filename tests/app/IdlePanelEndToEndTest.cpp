@@ -64,11 +64,36 @@ protected:
     // Waits until the head has answered `polls` more status polls and the panel has read the
     // last of them.
     void WaitForPolls(int polls) {
+        const int connects = Head().CountReceived("?CHK");
         const int target = Head().CountReceived("?STAT") + polls;
-        ASSERT_TRUE(testing::Eventually([&] { return Head().CountReceived("?STAT") >= target; },
-                                        polls * 3000));
-        // The answer to the last poll reaches the page within a few dispatch turns.
-        QTest::qWait(300);
+        int sent = 0;  // the lines the head had sent once it answered the last poll
+        ASSERT_TRUE(testing::Eventually(
+            [&] {
+                int polled = 0;
+                sent = 0;
+                bool answered = false;
+                for (const testing::TrafficLine& line : Head().Lines()) {
+                    if (line.received) {
+                        polled += line.text.rfind("?STAT", 0) == 0;
+                    } else {
+                        ++sent;
+                        answered = polled >= target;
+                    }
+                }
+                return answered;
+            },
+            polls * 3000));
+        // The head sends nothing unasked, so the panel has read the answer once its link has
+        // completed as many lines and handed them on; the page is told through the event queue.
+        // (A panel that lost the head for a moment dropped what was on the line and never gets
+        // there; CountPaintsOverPolls measures such a stretch again.)
+        const CDeviceLink& link = Window().Session().Link();
+        if (testing::Eventually(
+                [&] { return link.LineCounts().completed >= sent && link.ReceiveQueue().Empty(); }))
+            QCoreApplication::processEvents();
+        else
+            EXPECT_NE(Head().CountReceived("?CHK"), connects)
+                << "the answer never reached the panel";
     }
     // Paints counted over `polls` status polls of one steady connection. On a loaded machine
     // the panel may lose the head for a moment and connect again, which repaints everything;
@@ -92,9 +117,12 @@ TEST_F(IdlePanel, UnchangedStatusRepaintsNothingOnTheStatusPage) {
     StartOnline();
     auto* page = FindPage<CStatusPage>();
     ASSERT_NE(page, nullptr);
-    // The first reports change every field from its start-up text; after that the head's state
-    // stays as it is.
-    WaitForPolls(2);
+    // The first reports change every field from its start-up text (the hours and the level are
+    // asked a few polls in); after that the head's state stays as it is.
+    ASSERT_TRUE(testing::Eventually(
+        [&] { return Head().CountReceived("?WORK") > 0 && Head().CountReceived("?LEV") > 0; },
+        20000));
+    WaitForPolls(1);
 
     const std::unique_ptr<PaintCounter> counter = CountPaintsOverPolls(3);
     const PaintCounter& paints = *counter;

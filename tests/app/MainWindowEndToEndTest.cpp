@@ -199,7 +199,17 @@ TEST_F(MainWindowEndToEnd, ExitWithSilentHeadEndsAtTheExitLimit) {
     ASSERT_TRUE(head.Started());
     CMainDlg& window = Start(head.Link());
     ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
-    QTest::qWait(2500);  // the head has gone quiet by now
+    // The head has gone quiet: two status polls have come in since its last answer.
+    ASSERT_TRUE(testing::Eventually(
+        [&] {
+            const auto lines = head.Lines();
+            int polls = 0;
+            for (auto line = lines.rbegin(); line != lines.rend() && line->received; ++line)
+                polls += line->text.rfind("?STAT", 0) == 0;
+            return polls >= 2;
+        },
+        kConnectMs));
+    ASSERT_TRUE(Online()) << "the panel has not given up on the head yet";
     QSignalSpy finished(&window, &QDialog::finished);
     const int before = head.Find("/REMOTE-");
     window.close();

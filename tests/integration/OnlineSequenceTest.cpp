@@ -3,6 +3,7 @@
 // a stand-in window runs the sequence's timers in real time. What went over the line is read
 // back from the head's log.
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/DeviceLink.h"
@@ -55,14 +55,23 @@ public:
         if (text == "Laser not responding!") ++connectionErrors;
     }
 
-    // Runs the event loop until the condition holds or the time is up.
+    // Runs the event loop until the condition holds or the time is up: it sleeps until the
+    // watched line has bytes or the armed deadline comes, as the panel's own loop does.
     bool RunUntil(const std::function<bool()>& done, double seconds) {
         const auto until =
             SteadyNow() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
         while (!done()) {
-            if (SteadyNow() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (watched) sequence.OnReadable();
+            const LinkTime now = SteadyNow();
+            if (now > until) return false;
+            const LinkTime wake = std::min(until, deadline);
+            const auto waitMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
+            pollfd line{watched ? watched->Descriptor() : -1,
+                        static_cast<short>(POLLIN | (writable ? POLLOUT : 0)), 0};
+            ::poll(&line, 1, static_cast<int>(std::min<long long>(waitMs, 1000)));
+            if (watched && (line.revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+                sequence.OnReadable();
+            if (watched && writable && (line.revents & POLLOUT) != 0) sequence.OnWritable();
             if (deadline != kNever && SteadyNow() >= deadline) sequence.OnDeadline();
         }
         return true;

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "tests/support/PtyPair.h"
 
@@ -104,11 +102,13 @@ TEST(SerialPortTransfer, ReadIsNonBlockingAndBytesPassUnchanged) {
     const std::string reply("ACK\n\0\xB0\r", 7);
     ASSERT_TRUE(pty.Send(reply));
     std::string got;
-    for (int i = 0; i < 500 && got.size() < reply.size(); ++i) {
+    for (int i = 0; i < 50 && got.size() < reply.size(); ++i) {
+        // The tty layer hands the bytes across asynchronously: wait until some are there.
+        pollfd ready{port.Descriptor(), POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 2000), 1) << "the reply never arrived";
         const long n = port.Read(buffer, sizeof buffer);
         ASSERT_GE(n, 0);
         got.append(buffer, static_cast<size_t>(n));
-        if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(got, reply);
 

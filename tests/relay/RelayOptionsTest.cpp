@@ -82,10 +82,10 @@ TEST(RelayOptions, RefusesEmptyOrBadListsAndValues) {
         {{"--device", "/dev/ttyUSB0", "--allow", "239.255.255.250"},
          "--allow: 239.255.255.250 cannot be a panel's address: it is a multicast address"},
         {{"--device", ""}, "--device is required (see --help)"},
-        // Port 0 is one the system hands out, a port to serve on but never one to call.
+        {{"--device", "/dev/ttyUSB0", "--port", "-1"}, "--port: not a port number: -1"},
+        // The relay may serve on a port the system chooses; it calls panels back on a known one.
         {{"--device", "/dev/ttyUSB0", "--callback-port", "0"},
          "--callback-port: not a port number: 0"},
-        {{"--device", "/dev/ttyUSB0", "--port", "-1"}, "--port: not a port number: -1"},
         {{"--device", "/dev/ttyUSB0", "--callback-port", "65536"},
          "--callback-port: not a port number: 65536"},
         {{"--device", "/dev/ttyUSB0", "--listen", "any"}, "--listen: not an IPv4 address: any"},
@@ -109,9 +109,13 @@ TEST(RelayOptions, EveryOptionReachesItsField) {
     EXPECT_TRUE(parsed.options.verbose);
     EXPECT_EQ(parsed.options.allow, Addresses{"192.168.1.20"});
 
-    const Parsed anyPort = Parse({"--device", "/dev/ttyACM0", "--port", "0"});
-    ASSERT_TRUE(anyPort.ok) << anyPort.error;
-    EXPECT_EQ(anyPort.options.port, 0);
+    const Parsed defaults = Parse({"--device", "/dev/ttyS0"});
+    ASSERT_TRUE(defaults.ok) << defaults.error;
+    EXPECT_EQ(defaults.options.port, 1004);
+    EXPECT_EQ(defaults.options.callbackPort, 1005);
+    const Parsed chosen = Parse({"--device", "/dev/ttyS0", "--port", "0"});
+    ASSERT_TRUE(chosen.ok) << chosen.error;
+    EXPECT_EQ(chosen.options.port, 0);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // korva-relay's service in this process, with the test playing the head on a pseudo-terminal and
 // the panel on 127.0.0.1, while other loopback addresses play hosts on the network: the panel is
 // served through a lock-out, floods of refusals make a few log lines and leave room for the one
-// that matters, an overlong text is refused, and the head is heard while a text is written.
+// that matters, an overlong text is refused, the head is heard while a text is written, and the
+// head's side is bounded: an overlong line goes on in pieces, and lines beyond those that may
+// wait for a slow panel are dropped.
 // Last, the program itself: refused options end it with the status its unit does not restart,
 // and relays serving on addresses of their own call the panel back from those addresses.
 
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -84,20 +87,43 @@ protected:
         std::lock_guard<std::mutex> lock(mutex);
         return calledBack;
     }
+    // Each callback's text, in order.
+    std::vector<std::string> Texts() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return texts;
+    }
+    // While held, the panel takes a callback and answers it only once let go (or after 2.5 s,
+    // within the relay's 3 s wait for an answer, should the test fail before letting go).
+    void Hold() {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = true;
+    }
+    void LetGo() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            held = false;
+        }
+        changed.notify_all();
+    }
 
     std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
     std::vector<std::string> reports;
     std::string calledBack;
+    std::vector<std::string> texts;
     korva::testing::PtyPair head;
-    rpc::RpcServer panel{rpc::kCallbackInterface,
-                         [this](const std::string&, std::uint16_t, const Bytes& stub) {
-                             std::string text;
-                             if (!rpc::DecodeCallbackText(stub, text))
-                                 return rpc::status::kBadStubData;
-                             std::lock_guard<std::mutex> lock(mutex);
-                             calledBack += text;
-                             return std::uint32_t{0};
-                         }};
+    rpc::RpcServer panel{
+        rpc::kCallbackInterface, [this](const std::string&, std::uint16_t, const Bytes& stub) {
+            std::string text;
+            if (!rpc::DecodeCallbackText(stub, text)) return rpc::status::kBadStubData;
+            std::unique_lock<std::mutex> lock(mutex);
+            calledBack += text;
+            texts.push_back(text);
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::milliseconds(2500), [this] { return !held; });
+            return std::uint32_t{0};
+        }};
     std::unique_ptr<CRelayService> relay;
 };
 
@@ -109,39 +135,43 @@ TEST_F(RelayService, ServesThePanelWhileOtherHostsHoldAllTheyCan) {
     ASSERT_TRUE(Attach("127.0.0.1", {127, 0, 0, 1}).ok);
 
     // A host not allowed, then an allowed one that binds, each with 16 connections kept alive
-    // by co_cancel and opened again as they are closed; the panel sends five texts a second.
+    // by co_cancel and opened again as they are closed. Each of the panel's sends waits for the
+    // server to close another of the attacker's connections, so that the sends meet the
+    // lock-out all through its turns; every one of them is answered.
     int answered = 0;
+    int sends = 0;
     std::string sent;
-    auto poll = [&](int calls) {
+    auto poll = [&](const HostileHost& attacker, int calls) {
         for (int i = 0; i < calls; ++i) {
-            const std::string text = "?STAT " + std::to_string(answered + i) + "\r";
+            const std::uint64_t closed = attacker.Closed();
+            ASSERT_TRUE(WaitUntil([&] { return attacker.Closed() > closed; }));
+            const std::string text = "?STAT " + std::to_string(sends++) + "\r";
             if (Send(text).ok) {
                 ++answered;
                 sent += text;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     };
     std::uint64_t strangerClosed = 0;
     {
         HostileHost stranger({"127.0.0.2", relay->Port(), 16, false, rpc::kRelayInterface});
         ASSERT_TRUE(WaitUntil([&] { return stranger.Closed() > 16; }));
-        poll(15);
+        ASSERT_NO_FATAL_FAILURE(poll(stranger, 15));
         strangerClosed = stranger.Closed();
     }
     std::uint64_t allowedClosed = 0;
     {
         HostileHost allowed({"127.0.0.3", relay->Port(), 16, true, rpc::kRelayInterface});
         ASSERT_TRUE(WaitUntil([&] { return allowed.Closed() > 16; }));
-        poll(15);
+        ASSERT_NO_FATAL_FAILURE(poll(allowed, 15));
         allowedClosed = allowed.Closed();
     }
     std::printf(
-        "[figure] panel's sends answered during the lock-out: %d of 30 (connections "
-        "closed under the attackers: %llu not allowed, %llu allowed)\n",
-        answered, static_cast<unsigned long long>(strangerClosed),
+        "[figure] connections closed under the attackers while the panel sent 30 texts: %llu "
+        "not allowed, %llu allowed\n",
+        static_cast<unsigned long long>(strangerClosed),
         static_cast<unsigned long long>(allowedClosed));
-    EXPECT_GE(answered, 27);
+    EXPECT_EQ(answered, 30);
     EXPECT_EQ(head.Received(500, 100), sent) << "every answered text reached the head";
 }
 
@@ -252,6 +282,55 @@ TEST_F(RelayService, RefusesAnOverlongTextAndRelaysTheHeadWhileATextIsWritten) {
     EXPECT_FALSE(doneBeforeHeard) << "the head's line waited for the write";
     EXPECT_TRUE(sendOutcome.ok) << sendOutcome.error;
     EXPECT_EQ(head.Received(), text);
+}
+
+// A head that never ends its line costs the relay no more than a line's room: the line goes to
+// the panel in pieces of the longest a line may be, and the next line arrives whole.
+TEST_F(RelayService, AnOverlongLineFromTheHeadIsHandedOnInPiecesAndTheNextArrivesWhole) {
+    ASSERT_NO_FATAL_FAILURE(StartRelay());
+    ASSERT_TRUE(Attach("127.0.0.1", {127, 0, 0, 1}).ok);
+    const std::size_t cap = CRelayService::kMaxLineLength;
+    const std::string overlong = std::string(2 * cap, 'X') + std::string(1000, 'Y') + "\r";
+    ASSERT_TRUE(head.SendAll(overlong + "?STAT MDRN ACK\r"));
+    ASSERT_TRUE(WaitUntil([&] { return Texts().size() >= 4; }));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{std::string(cap, 'X'), std::string(cap, 'X'),
+                                        std::string(1000, 'Y') + "\r", "?STAT MDRN ACK\r"}));
+    // And the way to the head still works.
+    ASSERT_TRUE(Send("?LEV\r").ok);
+    EXPECT_EQ(head.Received(), "?LEV\r");
+}
+
+// A panel that does not keep up: while it holds one callback, the head's lines wait up to the
+// bound; the newest beyond it are dropped (counted, and said once in the log), those waiting
+// reach the panel in order once it answers, and later lines follow as usual.
+TEST_F(RelayService, LinesBeyondTheBoundWaitingForThePanelAreDroppedAndTheRestArriveInOrder) {
+    ASSERT_NO_FATAL_FAILURE(StartRelay());
+    ASSERT_TRUE(Attach("127.0.0.1", {127, 0, 0, 1}).ok);
+    Hold();
+    head.Say("LINE 0");
+    ASSERT_TRUE(WaitUntil([&] { return Texts().size() == 1; })) << "the panel holds line 0";
+
+    const std::size_t bound = CRelayService::kMaxWaitingLines;
+    const std::size_t extra = 100;
+    std::string flood;
+    for (std::size_t i = 1; i <= bound + extra; ++i) flood += "LINE " + std::to_string(i) + "\r";
+    ASSERT_TRUE(head.SendAll(flood));
+    // The lines dropped are the last ones, so once they are counted every line has been read.
+    ASSERT_TRUE(WaitUntil([&] { return relay->DroppedLines() == extra; }))
+        << relay->DroppedLines() << " dropped";
+    EXPECT_EQ(Texts().size(), 1u) << "the panel still holds line 0";
+    LetGo();
+
+    head.Say("LINE AFTER");
+    ASSERT_TRUE(WaitUntil([&] { return Texts().size() == bound + 2; }, 20000))
+        << Texts().size() << " lines arrived";
+    const std::vector<std::string> texts = Texts();
+    for (std::size_t i = 0; i <= bound; ++i)
+        ASSERT_EQ(texts[i], "LINE " + std::to_string(i) + "\r") << i;
+    EXPECT_EQ(texts.back(), "LINE AFTER\r");
+    EXPECT_EQ(relay->DroppedLines(), extra);
+    EXPECT_TRUE(Reported("line from the head dropped: panel does not keep up"));
 }
 
 // The unit's RestartPreventExitStatus= names the status korva-relay ends with on refused

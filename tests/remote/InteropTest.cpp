@@ -109,7 +109,7 @@ void RunImpacketAgainstRelay(const std::string& dir, std::uint16_t& relayPort) {
     ChildProcess driver({kPython, kScript, "drive-relay", KORVA_RELAY_PATH, head.Link()});
     const std::vector<std::string> lines = driver.RestOfOutput();
     ASSERT_GE(lines.size(), 6u);
-    const std::string serving = "relay korva-relay: serving on 0.0.0.0:";
+    const std::string serving = "relay korva-relay: serving on 127.0.0.1:";
     ASSERT_EQ(lines[0].rfind(serving, 0), 0u) << lines[0];
     relayPort = static_cast<std::uint16_t>(std::stoi(lines[0].substr(serving.size())));
     EXPECT_EQ(lines[1], "send before attach fault 0x00000005");
@@ -168,8 +168,19 @@ TEST_F(Impacket, TsharkDecodesTheTrafficWithoutMalformedPackets) {
         ASSERT_TRUE(capturing) << "tshark did not start capturing: " << line;
         run = RunLinkAgainstImpacket();
         RunImpacketAgainstRelay(dir.Path(), relayPort);
-        // The capture reaches the file in batches; give the last batch time to be written.
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // The capture reaches the file in batches. A connection of our own, made last, marks
+        // the end: once its packets are in the file, so is everything captured before them.
+        testing::SilentPeer marker(1, true);
+        { testing::RawConnection knock(marker.Port()); }
+        const std::string markerFilter = "tcp.port==" + std::to_string(marker.Port());
+        EXPECT_TRUE(testing::WaitUntil(
+            [&] {
+                ChildProcess reader({"/usr/bin/env", "tshark", "-r", capture, "-Y", markerFilter,
+                                     "-T", "fields", "-e", "frame.number"});
+                return !reader.RestOfOutput().empty();
+            },
+            30000))
+            << "the marking connection never reached the capture file";
         EXPECT_EQ(tshark.Stop(SIGTERM), 0) << "tshark wrote its capture and ended";
     }
     ASSERT_NE(run.relayPort, 0);

@@ -1,6 +1,8 @@
-// The whole road of remote operation on the real ports: korva-control with the port "Remote"
-// calls korva-relay on TCP 1004, which drives korva-headsim on its pseudo-terminal and calls
-// the panel back on TCP 1005. These tests bind the fixed ports and never run beside each other.
+// The whole road of remote operation: korva-control with the port "Remote" calls korva-relay,
+// which drives korva-headsim on its pseudo-terminal and calls the panel back. The product's
+// ports are 1004 and 1005; here both are ports the system hands out, held by the test for its
+// whole run, so that the relay and the panel can be told them before either listens and test
+// runs side by side never meet.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,8 @@
 #include "link/LogSink.h"
 #include "remote/RpcClient.h"
 #include "remote/RpcStubs.h"
-#include "remote/SocketIo.h"
+#include "session/RelayTransportKind.h"
+#include "session/SerialTransportKind.h"
 #include "status/StatusPage.h"
 #include "terminal/TerminalPage.h"
 #include "tests/remote/ChildProcess.h"
@@ -50,37 +53,54 @@ public:
     std::vector<std::string> lines;
 };
 
-// Ports below 1024 need root or CAP_NET_BIND_SERVICE; CI runs as root.
-bool MayBindFixedPorts() {
-    rpc::Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    const int yes = 1;
-    ::setsockopt(socket.Fd(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    const sockaddr_in at = testing::Loopback(1004);
-    return ::bind(socket.Fd(), reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 ||
-           errno != EACCES;
-}
-
 class RemoteEndToEnd : public testing::PanelFixture {
 protected:
     void SetUp() override {
-        if (!MayBindFixedPorts())
-            GTEST_SKIP() << "ports 1004 and 1005 need root or CAP_NET_BIND_SERVICE";
         PanelFixture::SetUp();
+        ASSERT_NE(relayPort_.Port(), 0);
+        ASSERT_NE(callbackPort_.Port(), 0);
     }
     void TearDown() override {
         PanelFixture::TearDown();
         relay_.reset();
     }
     void StartRelay() {
-        relay_ = std::make_unique<testing::ChildProcess>(
-            std::vector<std::string>{KORVA_RELAY_PATH, "--device", Head().Link()});
+        relay_ = std::make_unique<testing::ChildProcess>(std::vector<std::string>{
+            KORVA_RELAY_PATH, "--device", Head().Link(), "--listen", "127.0.0.1", "--port",
+            relayPort_.Text(), "--callback-port", callbackPort_.Text()});
         std::string line;
         ASSERT_TRUE(relay_->ReadLine(line)) << "korva-relay did not start";
-        ASSERT_EQ(line.rfind("korva-relay: serving on 0.0.0.0:1004", 0), 0u) << line;
+        ASSERT_EQ(line.rfind("korva-relay: serving on 127.0.0.1:" + relayPort_.Text() + ",", 0), 0u)
+            << line;
     }
+    // Relays are called on `relayPort` and call back on the held callback port.
+    void UseRelayPorts(std::uint16_t relayPort) {
+        CRemoteLink::Settings settings;
+        settings.relayPort = relayPort;
+        settings.callbackPort = callbackPort_.Port();
+        UseRegistry([settings] {
+            TransportRegistry registry;
+            registry.Add(std::make_unique<SerialTransportKind>());
+            registry.Add(std::make_unique<RelayTransportKind>(settings));
+            return registry;
+        }());
+    }
+    // The main window with the stored port "Remote", its relay at `relayPort` and the held
+    // callback port.
+    void StartWindowOnPorts(std::uint16_t relayPort) {
+        WritePortName(QStringLiteral("Remote"));
+        UseRelayPorts(relayPort);
+        MakeWindow();
+        tee_.Listen(panelHead_->Get().Log());
+        window_->Initialise();
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    // "127.0.0.1:PORT"
+    static std::string At(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
     // Starts the panel with the stored port "Remote" and confirms the Remote dialog it shows
     // with a real click on Connect.
-    void StartRemotePanel() {
+    void StartRemotePanel(std::uint16_t relayPort) {
         dialogSeen_ = false;
         // The dialog runs its own event loop, so it is looked for on a timer that fires there.
         QTimer answer;
@@ -95,7 +115,7 @@ protected:
             QTest::mouseClick(dialog->ConnectButton(), Qt::LeftButton);
         });
         answer.start();
-        StartWindow(QStringLiteral("Remote"), [this] { tee_.Listen(panelHead_->Get().Log()); });
+        ASSERT_NO_FATAL_FAILURE(StartWindowOnPorts(relayPort));
         ASSERT_TRUE(dialogSeen_) << "the stored port \"Remote\" opens the Remote dialog";
     }
     // The head with `options`, the relay on its line, and the panel online through the relay.
@@ -103,7 +123,7 @@ protected:
         StartHead(options);
         ASSERT_TRUE(Head().Started());
         ASSERT_NO_FATAL_FAILURE(StartRelay());
-        ASSERT_NO_FATAL_FAILURE(StartRemotePanel());
+        ASSERT_NO_FATAL_FAILURE(StartRemotePanel(relayPort_.Port()));
         ASSERT_TRUE(Eventually([&] { return Online(); }, 15000)) << Ticker().toStdString();
     }
     bool Online() {
@@ -118,6 +138,9 @@ protected:
                Window().Session().Link().Line().Descriptor() < 0;
     }
 
+    // The relay's port and the panel's callback port.
+    testing::PortHold relayPort_;
+    testing::PortHold callbackPort_;
     std::unique_ptr<testing::ChildProcess> relay_;
     TeeLog tee_;
     bool dialogSeen_ = false;
@@ -188,11 +211,12 @@ TEST_F(RemoteEndToEnd, CallbackFromAnotherHostIsRefusedAndNothingReachesTheLink)
 
     // A report that the head runs, from 127.0.0.2: refused as it connects, before it could
     // reach the link.
-    rpc::CallTarget stranger{"127.0.0.1", 1005, "127.0.0.2", 2000, 2000};
+    rpc::CallTarget stranger{"127.0.0.1", callbackPort_.Port(), "127.0.0.2", 2000, 2000};
     const rpc::CallOutcome outcome =
         rpc::CallProcedure(stranger, rpc::kCallbackInterface, rpc::op::kCallbackText,
                            rpc::EncodeCallbackText("?STAT MDRN KYON ILON PW300 ACK\r"));
-    EXPECT_TRUE(testing::EndsWith(outcome.error, "127.0.0.1:1005: Connection reset by peer"))
+    EXPECT_TRUE(
+        testing::EndsWith(outcome.error, At(callbackPort_.Port()) + ": Connection reset by peer"))
         << outcome.error;
     EXPECT_TRUE(Eventually([&] {
         return tee_.Has(
@@ -210,9 +234,7 @@ TEST_F(RemoteEndToEnd, StoppedRelayIsReportedAndTheConnectionComesBack) {
     EXPECT_EQ(relay_->Stop(SIGTERM), 0);
     ASSERT_TRUE(Becomes([&] { return Ticker(); }, QStringLiteral("Laser not responding!"), 15000));
     EXPECT_FALSE(Window().Session().IsOnline());
-    EXPECT_TRUE(std::any_of(tee_.lines.begin(), tee_.lines.end(), [](const std::string& l) {
-        return l == "Remote: connect 127.0.0.1:1004: Connection refused";
-    }));
+    EXPECT_TRUE(tee_.Has("Remote: connect " + At(relayPort_.Port()) + ": Connection refused"));
 
     const int opened = Head().CountReceived("/REMOTE+");
     ASSERT_NO_FATAL_FAILURE(StartRelay());
@@ -221,7 +243,7 @@ TEST_F(RemoteEndToEnd, StoppedRelayIsReportedAndTheConnectionComesBack) {
 }
 
 TEST_F(RemoteEndToEnd, RelayThatAcceptsAndNeverAnswersLeavesThePanelResponsive) {
-    testing::SilentPeer hung(16, true, 1004);
+    testing::SilentPeer hung(16, true);
     StartHead({});
     ASSERT_TRUE(Head().Started());
 
@@ -237,7 +259,7 @@ TEST_F(RemoteEndToEnd, RelayThatAcceptsAndNeverAnswersLeavesThePanelResponsive) 
         longest = std::max(longest, now - last);
         last = now;
     });
-    ASSERT_NO_FATAL_FAILURE(StartRemotePanel());
+    ASSERT_NO_FATAL_FAILURE(StartRemotePanel(hung.Port()));
     clock.start();
     beat.start();
 
@@ -249,7 +271,7 @@ TEST_F(RemoteEndToEnd, RelayThatAcceptsAndNeverAnswersLeavesThePanelResponsive) 
     const qint64 until = clock.elapsed() + 6000;
     ASSERT_TRUE(Eventually([&] { return clock.elapsed() > until; }, 10000));
     beat.stop();
-    EXPECT_TRUE(tee_.Has("Remote: call 127.0.0.1:1004: timed out"));
+    EXPECT_TRUE(tee_.Has("Remote: call " + At(hung.Port()) + ": timed out"));
     std::printf("[figure] longest user-interface stall against a hung relay: %lld ms\n",
                 static_cast<long long>(longest));
     RecordProperty("longest_stall_ms", static_cast<int>(longest));
@@ -265,10 +287,12 @@ TEST_F(RemoteEndToEnd, RelayServesOnlyTheHostsItAllows) {
     args.name = "Zorb";
     // From a host not allowed: turned away as it connects. Then from an allowed one asking to
     // be called back at one that is not: refused, so the relay reaches no third host.
+    const std::string relay = At(relayPort_.Port());
     for (const auto& [from, refusal] :
-         {std::pair{"127.0.0.2", "127.0.0.1:1004: Connection reset by peer"},
-          std::pair{"127.0.0.1", "call 127.0.0.1:1004: fault 0x00000005 access denied"}}) {
-        rpc::CallTarget target{"127.0.0.1", 1004, from, 2000, 2000};
+         {std::pair<std::string, std::string>{"127.0.0.2", relay + ": Connection reset by peer"},
+          std::pair<std::string, std::string>{
+              "127.0.0.1", "call " + relay + ": fault 0x00000005 access denied"}}) {
+        rpc::CallTarget target{"127.0.0.1", relayPort_.Port(), from, 2000, 2000};
         const std::string error =
             rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelayAttach,
                                rpc::EncodeRelayAttach(args))
@@ -276,16 +300,18 @@ TEST_F(RemoteEndToEnd, RelayServesOnlyTheHostsItAllows) {
         EXPECT_TRUE(testing::EndsWith(error, refusal)) << from << ": " << error;
     }
     args.text = "?STAT\r";
-    rpc::CallTarget allowed{"127.0.0.1", 1004, {}, 2000, 2000};
+    rpc::CallTarget allowed{"127.0.0.1", relayPort_.Port(), {}, 2000, 2000};
     EXPECT_EQ(rpc::CallProcedure(allowed, rpc::kRelayInterface, rpc::op::kRelaySend,
                                  rpc::EncodeRelaySend(args))
                   .error,
-              "call 127.0.0.1:1004: fault 0x00000005 access denied")
+              "call " + relay + ": fault 0x00000005 access denied")
         << "a send without an attach";
     EXPECT_EQ(Head().CountReceived("?STAT"), 0);
 }
 
 TEST_F(RemoteEndToEnd, ChoosingRemoteAsksAndCancellingLeavesTheLinkClosedUntilAnotherPort) {
+    // Nothing should reach a relay; were it to, it would find the held port, not 1004.
+    UseRelayPorts(relayPort_.Port());
     StartOnline();
     // The operator types "Remote": the dialog asks before the head is let go on its port.
     bool asked = false;

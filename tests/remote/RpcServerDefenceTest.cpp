@@ -214,21 +214,30 @@ TEST(DefendedServer, OnlyCallsKeepAConnectionOpen) {
     }
     EXPECT_EQ(served.Server().Stats().timedOut, 3u);
 
-    // Calls every 50 ms keep one association open well past the bind and call deadlines;
-    // once they stop, the idle time closes it.
+    // Calls keep one association open past the call deadline: it goes on calling until another
+    // one, bound beside it and never calling, has been closed for that deadline, and is still
+    // served after; once the calls stop, the idle time closes it.
     Peer caller("127.0.0.6", served.Port());
+    Peer witness("127.0.0.7", served.Port());
     caller.Send(bind);
+    witness.Send(bind);
     ASSERT_EQ(caller.Next().at(2), 12);
-    for (std::uint32_t id = 10; id < 30; ++id) {
+    ASSERT_EQ(witness.Next().at(2), 12);
+    auto call = [&](std::uint32_t id) {
         for (const Bytes& fragment : rpc::BuildRequest(id, 0, 0, rpc::EncodeCallbackText("x")))
             caller.Send(fragment);
         const Bytes response = caller.Next();
-        ASSERT_FALSE(response.empty()) << "call " << id;
-        EXPECT_EQ(response[2], 2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return !response.empty() && response[2] == 2;
+    };
+    std::uint32_t id = 10;
+    while (!witness.ClosedWithin(1)) {
+        ASSERT_TRUE(call(id)) << "call " << id;
+        ASSERT_LT(++id, 10000u) << "the witness was never closed";
     }
+    EXPECT_TRUE(call(id)) << "after the witness's deadline";
     EXPECT_TRUE(caller.ClosedWithin(5000));
-    EXPECT_EQ(served.Server().Stats().timedOut, 3u) << "an idle end after calls is no refusal";
+    EXPECT_EQ(served.Server().Stats().timedOut, 4u)
+        << "the witness's deadline, and an idle end after calls is no refusal";
 }
 
 TEST(DefendedServer, AnAlterContextFloodLeavesAHandfulOfContexts) {
@@ -302,14 +311,17 @@ TEST(PanelCallbackServer, AnswersTheRelayWhileAnotherHostHoldsAllItCan) {
     ASSERT_TRUE(WaitUntil([&] { return link.CallbackServing(); }));
 
     // Hosts other than the Remote IP, one holding connections with keep-alives, the other
-    // binding them, both opening new ones as theirs are closed; the relay calls back five
-    // times a second meanwhile.
+    // binding them, both opening new ones as theirs are closed; the relay calls back meanwhile.
     HostileHost stranger({"127.0.0.2", link.CallbackPort(), 16, false, rpc::kCallbackInterface});
     HostileHost binder({"127.0.0.3", link.CallbackPort(), 16, true, rpc::kCallbackInterface});
     ASSERT_TRUE(WaitUntil([&] { return stranger.Closed() > 16 && binder.Closed() > 16; }));
+    // Each callback waits for the server to close another connection of the strangers', so
+    // that the callbacks meet the lock-out all through its turns; every one is answered.
     int answered = 0;
     std::string expected;
     for (int i = 0; i < 30; ++i) {
+        const std::uint64_t closed = stranger.Closed() + binder.Closed();
+        ASSERT_TRUE(WaitUntil([&] { return stranger.Closed() + binder.Closed() > closed; }));
         const std::string text = "STAT " + std::to_string(i) + "\r";
         rpc::CallTarget target{"127.0.0.1", link.CallbackPort(), {}, 2000, 2000};
         if (rpc::CallProcedure(target, rpc::kCallbackInterface, rpc::op::kCallbackText,
@@ -318,10 +330,8 @@ TEST(PanelCallbackServer, AnswersTheRelayWhileAnotherHostHoldsAllItCan) {
             ++answered;
             expected += text;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    std::printf("[figure] relay's callbacks answered during the lock-out: %d of 30\n", answered);
-    EXPECT_GE(answered, 27);
+    EXPECT_EQ(answered, 30);
     std::string received;
     char buffer[256];
     for (long n; (n = link.Read(buffer, sizeof buffer)) > 0;)

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for socket tests: waiting for a condition, raw TCP connections that send what a
-// test writes by hand, and a listener that accepts and never answers.
+// test writes by hand, a port held for a server still to come, and a listener that accepts and
+// never answers.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -80,6 +81,36 @@ public:
 
 private:
     int fd_ = -1;
+};
+
+// A port the system hands out, kept for the test: a socket bound to it on every address with
+// SO_REUSEADDR and never listening. The system hands the port to nobody else while it is held,
+// yet a server that sets SO_REUSEADDR too (ours do) may listen on it, close and listen again, so
+// a program can be told the port before its server exists, and be started on it again.
+class PortHold {
+public:
+    PortHold() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int yes = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_ANY);
+        socklen_t length = sizeof at;
+        if (::bind(fd_, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &length) == 0)
+            port_ = ntohs(at.sin_port);
+    }
+    ~PortHold() { ::close(fd_); }
+    PortHold(const PortHold&) = delete;
+    PortHold& operator=(const PortHold&) = delete;
+    // 0 when no port could be had.
+    std::uint16_t Port() const { return port_; }
+    std::string Text() const { return std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
 };
 
 // Listens on 127.0.0.1 (an ephemeral port unless given), accepts everything and never answers.

@@ -192,12 +192,6 @@ def raw_bind(port, version, contexts):
     return "type %d" % header["type"]
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 def drive_relay(relay, device):
     received = []
     arrived = threading.Condition()
@@ -213,12 +207,15 @@ def drive_relay(relay, device):
     server.addCallbacks(CALLBACK, "1005", {0: callback_text})
     server.daemon = True
     server.start()
-    relay_port = free_port()
-    process = subprocess.Popen([relay, "--device", device, "--port", str(relay_port),
+    # The relay serves on a port the system hands it and names it on its first line:
+    # "korva-relay: serving on 127.0.0.1:PORT, head on DEVICE".
+    process = subprocess.Popen([relay, "--device", device, "--listen", "127.0.0.1", "--port", "0",
                                 "--callback-port", str(server.getListenPort())],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     try:
-        say("relay", process.stdout.readline().strip())
+        first = process.stdout.readline().strip()
+        say("relay", first)
+        relay_port = int(first.split(",")[0].rsplit(":", 1)[1])
         me = (127, 0, 0, 1)
         dce = connect(relay_port, RELAY)
         say("send before attach", call(dce, relay_request(RelaySend, me, b"?STAT\r")))

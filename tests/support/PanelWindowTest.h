@@ -12,6 +12,7 @@
 #include "app/MainDlg.h"
 #include "platform/Ask.h"
 #include "platform/QtHead.h"
+#include "session/TransportRegistry.h"
 
 namespace korva::testing {
 
@@ -27,14 +28,19 @@ protected:
         panelHead_.reset();
         SetAskHandler(nullptr);
     }
+    // Heads made from now on take their lines from `registry`.
+    void UseRegistry(TransportRegistry registry) {
+        registry_ = std::make_unique<TransportRegistry>(std::move(registry));
+    }
     // A new head and the main window that shows it (not yet initialised).
     void MakeWindow() {
         window_.reset();
-        panelHead_ = std::make_unique<CQtHead>("KORVA");
+        panelHead_ = std::make_unique<CQtHead>("KORVA", registry_.get());
         window_ = std::make_unique<CMainDlg>(panelHead_->Get());
     }
 
     QTemporaryDir dir_;
+    std::unique_ptr<TransportRegistry> registry_;
     // The head outlives its window.
     std::unique_ptr<CQtHead> panelHead_;
     std::unique_ptr<CMainDlg> window_;

@@ -60,6 +60,22 @@ public:
         return ::write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     }
 
+    // What the head sends, however long: written as the line takes it (the pseudo-terminal
+    // holds a few kilobytes) until all is written or the line took nothing for `stallMs`.
+    bool SendAll(const std::string& bytes, int stallMs = 2000) const {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+                continue;
+            }
+            pollfd room{master_, POLLOUT, 0};
+            if (::poll(&room, 1, stallMs) != 1 || (room.revents & POLLOUT) == 0) return false;
+        }
+        return true;
+    }
+
     // What the head sends, returning once the slave side holds it: the tty layer hands bytes
     // across asynchronously, and a test that ticks the link must know the bytes are there.
     bool Deliver(const std::string& bytes) const {

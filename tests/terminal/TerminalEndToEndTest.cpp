@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -136,7 +137,10 @@ TEST_F(TerminalEndToEnd, TerminalCommandWhileOfflineDoesNothing) {
     EXPECT_FALSE(Window().Session().IsTerminalMode());
     EXPECT_FALSE(Window().TerminalAction()->isChecked());
     EXPECT_TRUE(Window().NormalAction()->isChecked());
-    QTest::qWait(300);
+    // What the command set going is queued onto this thread or armed as the session's deadline:
+    // with the queue run and no deadline armed, nothing more comes of it.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panelHead_->Host().DeadlineArmed());
     EXPECT_FALSE(Terminal()->isVisible());
     EXPECT_FALSE(Terminal()->IsConnected());
 }
@@ -181,11 +185,14 @@ TEST_F(TerminalEndToEnd, ExitFromTerminalModeEndsAtOnce) {
     EnterTerminalMode();
     QSignalSpy finished(&Window(), &QDialog::finished);
     const int before = static_cast<int>(Head().Lines().size());
+    const std::string lastSent = Window().Session().Link().LastSent();
     Window().OnExit();
-    // The main link is closed in terminal mode: nothing to say goodbye on.
+    // The main link is closed in terminal mode: nothing to say goodbye on. Nothing was written,
+    // and with the line closed nothing can be.
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(Window().HasEnded());
-    QTest::qWait(300);
+    EXPECT_EQ(Window().Session().Link().LastSent(), lastSent);
+    EXPECT_FALSE(Window().Session().Link().IsOpen());
     EXPECT_EQ(Head().CountReceived("/REMOTE", before), 0);
 }
 

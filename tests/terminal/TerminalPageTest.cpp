@@ -87,8 +87,8 @@ TEST_F(TerminalPageTest, EnterSendsTheTypedTextAfterADelayAndNothingElse) {
     // "?ST" is sent too, but only "?STAT" stays in the history.
     TypeAndEnter(QStringLiteral("?ST"));
     ASSERT_TRUE(WireUntil([](const std::string& w) { return w.size() >= 10; })) << wire;
-    // No checksum, no acknowledgement awaited and so nothing sent again while the head is quiet.
-    QTest::qWait(300);
+    // No checksum, and with the delay over nothing more is on its way.
+    EXPECT_FALSE(page.SendPending());
     EXPECT_EQ(wire, "?STAT\r?ST\r");
     EXPECT_EQ(HistoryShown(), Texts{"?STAT"});
     EXPECT_EQ(page.Command(), "?ST");
@@ -109,7 +109,8 @@ TEST_F(TerminalPageTest, EnterWithThePortClosedSendsNothingButExtendsTheHistory)
     EXPECT_FALSE(page.IsConnected());
     TypeAndEnter(QStringLiteral("?VER"));
     TypeAndEnter(QStringLiteral("?BL"));
-    QTest::qWait(300);
+    // Nothing waits to go out, so nothing will.
+    EXPECT_FALSE(page.SendPending());
     EXPECT_EQ(wire, "");
     EXPECT_EQ(HistoryShown(), (Texts{"?BL", "?VER"}));
 }

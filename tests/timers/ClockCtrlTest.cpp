@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "tests/support/EventCounter.h"
 #include "tests/support/QtWait.h"
 #include "widgets/ClockCtrl.h"
 
@@ -72,7 +73,9 @@ TEST(ClockCtrl, ATickReplacesAnAdvancedTimeWithTheTimeSetBefore) {
     EXPECT_TRUE(Becomes([&] { return clock.accessibleName(); }, QStringLiteral("10:00:00")));
     EXPECT_FALSE(clock.IsTimePending());
     // From then on the tick only redraws: the time stands until the owner moves it.
-    QTest::qWait(1200);
+    testing::EventCounter ticks(QEvent::Timer);
+    clock.installEventFilter(&ticks);
+    ASSERT_TRUE(testing::Eventually([&] { return ticks.count > 0; }));
     EXPECT_EQ(clock.ShownTime(), At(10, 0, 0));
 }
 

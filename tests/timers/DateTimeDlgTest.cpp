@@ -90,7 +90,8 @@ TEST_F(DateTimeDlgTest, TypingStopsTheTimeAndSystemTimeNoLongerRuns) {
     EXPECT_TRUE(
         Becomes([&] { return dialog.Clock()->accessibleName(); }, QStringLiteral("14:30:15")));
     pc.Advance(5);
-    QTest::qWait(1500);
+    // Its one-second timer is what runs the time; stopped, nothing moves the box on.
+    EXPECT_FALSE(dialog.IsRunning());
     EXPECT_EQ(Box(), QStringLiteral("14:30:15"));
 
     Press("dateTimeDlg.ok");

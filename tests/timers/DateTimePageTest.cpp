@@ -169,7 +169,10 @@ TEST_F(DateTimePageTest, AnImpossibleDateShowsItsNumbersAndNeverReachesTheHead) 
     EXPECT_EQ(page->DateText(), QStringLiteral("2007/02/31"));
     EXPECT_FALSE(page->ShownValue().IsValid());
     pc.Advance(2);
-    QTest::qWait(1500);
+    // The strip's one-second tick has come (the PC's clock is the test's; the tick is real).
+    testing::EventCounter ticks(QEvent::Timer);
+    page->installEventFilter(&ticks);
+    ASSERT_TRUE(testing::Eventually([&] { return ticks.count > 0; }));
     EXPECT_EQ(page->TimeText(), QStringLiteral("23:59:58"));  // not "-1:-1:-1"
 
     // An acknowledged "/DATE" now has no running time to send.

@@ -172,9 +172,31 @@ TEST_F(TrendRecorderTest, AFileThatCannotBeOpenedGivesTheSystemsReason) {
     EXPECT_FALSE(recorder.Append(Report(0, {}), 0, &error));
 }
 
+TEST_F(TrendRecorderTest, TheRecordFileHasARowForEveryReportTheStoreFolds) {
+    const std::string path = dir_ + "/record.csv";
+    std::int64_t now = kMoment;
+    TrendFeed feed({[&] { return now; }, [](std::int64_t) { return 0; }});
+    std::string error;
+    ASSERT_TRUE(feed.RecordTo(path, &error)) << error;
+    // Forty reports within a second, faster than the panel polls.
+    std::string rows;
+    for (int i = 0; i < 40; ++i) {
+        now = kMoment + i * 25;
+        const std::string line = "?STAT MDRN KYON ILON PW250 NT25." + std::to_string(i % 10) +
+                                 " DT24.5 DC01.8 HT30.5 ACK";
+        rows += TrendCsvRow(*SampleFromStatusReply(line, now), 0);
+        feed.OnStatusReply(line);
+    }
+    EXPECT_EQ(Read(path), std::string(kTrendCsvHeader) + "\n" + rows);
+    ASSERT_EQ(feed.Store().Size(), 2u);
+    EXPECT_EQ(feed.Store().Newest().reports, 39);
+    EXPECT_EQ(feed.Store().Range(1, Quantity::Nlo).high, 25.9f);
+}
+
 TEST_F(TrendRecorderTest, AFeedWhoseFileStopsTakingRowsSaysWhyAndGoesOnStoring) {
     const std::string path = dir_ + "/record.csv";
-    TrendFeed feed({[] { return kMoment; }, [](std::int64_t) { return 0; }});
+    // Five reports of one moment, none folded: the store's count shows each was taken.
+    TrendFeed feed({[] { return kMoment; }, [](std::int64_t) { return 0; }}, TrendFolding{});
     std::string error;
     ASSERT_TRUE(feed.RecordTo(path, &error)) << error;
     const std::string line = "?STAT MDRN KYON ILON PW250 NT25.0 DT24.5 DC01.8 HT30.5 ACK";

@@ -276,7 +276,9 @@ TEST_F(TrendsDlgTest, RepaintsOncePerReportWhileOpenAndNotAtAllWhileClosed) {
     EXPECT_EQ(paints.count, 0);
 
     Show();
-    QTest::qWait(50);
+    // The plots' first paints, and whatever else showing the window asked for.
+    ASSERT_TRUE(testing::Eventually([&] { return paints.count >= kQuantities; }));
+    QApplication::processEvents();
     paints.count = 0;
     for (int i = 0; i < 10; ++i) report();
     // Five plots, each painted once for each report.

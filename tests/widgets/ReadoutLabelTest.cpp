@@ -118,7 +118,9 @@ TEST_F(CursorBlinkLimitTest, BlinkingStopsWhenIdleAndComesBackWithInput) {
     EXPECT_EQ(QApplication::cursorFlashTime(), 0);
     QCoreApplication::processEvents();
     paints.count = 0;
-    // Three blink periods of a blinking cursor would repaint the field at least twice.
+    // Three blink periods of a blinking cursor would repaint the field at least twice. Qt's
+    // blink timer runs on the real clock, which a test cannot set, so what does not happen is
+    // shown over a bounded wait: 300 ms, one and a half blink periods.
     QTest::qWait(300);
     EXPECT_EQ(paints.count, 0) << "the cursor stays lit and the field is left alone";
 

@@ -237,11 +237,13 @@ void CRelayService::ReadLoop() {
             // A head that never ends its line must not make us grow without bound.
             if (buffer[i] != '\r' && partial.size() < kMaxLineLength) continue;
             if (attached_) {
-                if (lines_.size() < kMaxWaitingLines)
+                if (lines_.size() < kMaxWaitingLines) {
                     lines_.push_back(partial);
-                else
+                } else {
+                    ++dropped_;
                     Note("dropped", "line from the head dropped: panel does not keep up",
                          "lines from the head dropped (panel does not keep up)");
+                }
             }
             partial.clear();
         }

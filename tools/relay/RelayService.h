@@ -6,6 +6,7 @@
 // What it reports goes through a log limiter, so a flood of refusals costs a few lines.
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -25,8 +26,10 @@ namespace korva::relay {
 
 class CRelayService {
 public:
-    // Lines from the head not yet handed to a panel beyond this many are dropped.
+    // Lines from the head not yet handed to a panel beyond this many are dropped (the newest:
+    // those waiting keep their order).
     static constexpr std::size_t kMaxWaitingLines = 1024;
+    // A line from the head longer than this is handed on in pieces of this many bytes.
     static constexpr std::size_t kMaxLineLength = 4096;
     // The longest text a RelaySend may carry: far beyond any command of the head, far below
     // what would keep the port busy for long (a second at 9600 baud).
@@ -46,6 +49,9 @@ public:
     void Stop();
     // The port the relay interface is served on (the one asked for, or the one given for 0).
     std::uint16_t Port() const { return server_.Port(); }
+    // Lines from the head dropped since the start because kMaxWaitingLines were waiting for
+    // the panel (for tests and diagnostics).
+    std::uint64_t DroppedLines() const { return dropped_; }
 
 private:
     struct Panel {
@@ -82,6 +88,7 @@ private:
     bool attached_ = false;
     Panel panel_;
     std::deque<std::string> lines_;
+    std::atomic<std::uint64_t> dropped_{0};
     bool stopping_ = false;
     std::thread reader_;
     std::thread caller_;
