@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/AboutDlg.h"
+#include "app/FitToScreen.h"
 #include "app/MessagesDlg.h"
 #include "app/PageSet.h"
 #include "app/PageTabCtrl.h"
@@ -269,6 +270,10 @@ void CMainDlg::DoLayout() {
         layout->addLayout(row);
     }
     client_->setFixedSize(layout->sizeHint());
+    // Too large for its screen (a small one, or a large display scale), the pages scroll so that
+    // the boxes and the status lines stay in sight.
+    if (ScrollPagesToFit(this, tabsRow, tabs_, terminal_ ? terminal_->Page() : nullptr))
+        client_->setFixedSize(layout->sizeHint());
 }
 
 CTextPanel* CMainDlg::TickerLine() const {

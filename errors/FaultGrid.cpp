@@ -1,9 +1,10 @@
 #include "errors/FaultGrid.h"
 
 #include <QAccessible>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
-#include "errors/FaultGridGeometry.h"
 #include "widgets/Colors.h"
 #include "widgets/ControlName.h"
 
@@ -26,8 +27,8 @@ void Frame(QPainter& painter, const PixelRect& r) {
 CFaultGrid::CFaultGrid(QWidget* parent) : QWidget(parent) {
     NameControl(this, "errorHistory.grid", 1050);
     setAccessibleName(QStringLiteral("Error history grid"));
-    // The fault columns sit at fixed pixel positions; narrower, the last faults would be cut.
-    setMinimumSize(sizeHint());
+    setFont(QFont(QStringLiteral("Arial"), 9));
+    MeasureText();
     UpdateDescription();
 }
 
@@ -38,7 +39,32 @@ void CFaultGrid::MarkCell(int fault, int source, bool flag) {
 }
 
 QSize CFaultGrid::sizeHint() const {
-    return QSize(700, 127);
+    return QSize(FaultGridMinimumWidth(text_), 127);
+}
+
+QSize CFaultGrid::minimumSizeHint() const {
+    // Narrower, the columns would cut the last fault names.
+    return sizeHint();
+}
+
+FaultGridGeometry CFaultGrid::Layout() const {
+    return LayoutFaultGrid(PixelRect{0, 0, width(), height()}, text_);
+}
+
+void CFaultGrid::MeasureText() {
+    const QFontMetrics metrics = fontMetrics();
+    text_ = MeasureFaultGridText([&metrics](const std::string& text) {
+        return metrics.horizontalAdvance(QString::fromStdString(text));
+    });
+}
+
+void CFaultGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        MeasureText();
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 void CFaultGrid::UpdateDescription() {
@@ -52,7 +78,7 @@ void CFaultGrid::UpdateDescription() {
 void CFaultGrid::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const PixelRect client{0, 0, width(), height()};
-    const FaultGridGeometry grid = LayoutFaultGrid(client);
+    const FaultGridGeometry grid = Layout();
     const QColor face = colors::ButtonFace();
     const QColor line = FromColorRef(kFrameColor);
 
@@ -63,7 +89,6 @@ void CFaultGrid::paintEvent(QPaintEvent*) {
     Frame(painter, grid.nameColumn);
     for (const PixelRect& row : grid.rows) Frame(painter, row);
 
-    painter.setFont(QFont(QStringLiteral("Arial"), 9));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setBackground(face);
     painter.setBackgroundMode(Qt::OpaqueMode);
@@ -72,7 +97,8 @@ void CFaultGrid::paintEvent(QPaintEvent*) {
         painter.drawText(ToQRect(grid.nameText[i]), textFlags,
                          QLatin1String(kFaultGridRowNames[i]));
     }
-    painter.drawText(ToQRect(grid.headerText), textFlags, QLatin1String(kFaultGridHeader));
+    painter.drawText(ToQRect(grid.headerText), textFlags,
+                     QString::fromStdString(FaultGridHeader()));
     painter.setBackgroundMode(Qt::TransparentMode);
 
     painter.setPen(line);

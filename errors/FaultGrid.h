@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "errors/ErrorHistory.h"
+#include "errors/FaultGridGeometry.h"
 
 namespace korva {
 
@@ -17,16 +18,23 @@ public:
     // Stores the flag of cell (fault 0..9, part 0..4) and redraws; out of range does nothing.
     void MarkCell(int fault, int source, bool flag);
     const FaultGridMarks& Marks() const { return marks_; }
+    // Where it draws at its current size, in its font.
+    FaultGridGeometry Layout() const;
 
+    // As wide as the names need in the grid's font; the columns do not stretch.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void UpdateDescription();
+    void MeasureText();
 
     FaultGridMarks marks_;
+    FaultGridText text_;
 };
 
 }  // namespace korva

@@ -1,9 +1,13 @@
 #pragma once
-// Where the Error History grid draws its frames, texts and cells. The fault columns sit at fixed
-// pixel positions chosen to fall between the header's names; only the last column follows the
-// control's width, and cells beyond the right edge are clipped away.
+// Where the Error History grid draws its frames, texts and cells. The column edges fall in the
+// middle of the gaps between the header's fault names as the font in use draws them, and the
+// name column is as wide as its longest row name; so the grid is laid out from text widths the
+// widget measures. Only the last column follows the control's width; cells beyond the right
+// edge are clipped away.
 
 #include <array>
+#include <functional>
+#include <string>
 
 #include "widgets/PixelRect.h"
 
@@ -18,12 +22,28 @@ struct FaultGridGeometry {
     std::array<int, 10> columnEdges;    // fault k spans edge k to edge k + 1
 };
 
-// The header line: the fault names as they fit the fixed columns (it spells "powermodul").
-extern const char* const kFaultGridHeader;
-// The row names, as short as the name column allows.
+// The fault names of the header, in column order (the header spells "powermodul").
+extern const std::array<const char*, 9> kFaultGridFaultNames;
+// The row names, short so that the name column stays narrow.
 extern const std::array<const char*, 5> kFaultGridRowNames;
+// The header line as drawn: the fault names with two spaces between them.
+std::string FaultGridHeader();
 
-FaultGridGeometry LayoutFaultGrid(const PixelRect& client);
+// The texts' widths in the font in use, in pixels.
+struct FaultGridText {
+    std::array<int, 5> rowNames{};  // each row name's advance
+    // Where each fault name begins and ends in the header line, from the line's origin.
+    std::array<int, 9> nameStarts{};
+    std::array<int, 9> nameEnds{};
+};
+
+// Measures the texts with `advance`, the width of a text in the font in use.
+FaultGridText MeasureFaultGridText(const std::function<int(const std::string&)>& advance);
+
+FaultGridGeometry LayoutFaultGrid(const PixelRect& client, const FaultGridText& text);
+
+// The narrowest client that shows every name whole, the last column as roomy as the others.
+int FaultGridMinimumWidth(const FaultGridText& text);
 
 // The cell of fault `fault` (0..8) in part `source` (0..4), clipped to the client rectangle;
 // empty when it lies outside or the indexes are out of range.

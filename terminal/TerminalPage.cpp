@@ -104,6 +104,9 @@ void CTerminalPage::OnSenderTick() {
     if (connected_ && send_) send_(command_);
     commandBox_->setEnabled(true);
     commandBox_->setFocus();
+    // The sent text stays, selected: typing the next command replaces it instead of being
+    // glued onto it, and Enter alone sends it again.
+    commandBox_->lineEdit()->selectAll();
 }
 
 void CTerminalPage::StepHistory(int direction) {

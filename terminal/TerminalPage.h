@@ -43,7 +43,7 @@ public:
     bool SendPending() const { return sender_.isActive(); }
 
     // Enter in the command box: remember the text, send it after a short delay when the line is
-    // open, and extend the history.
+    // open, and extend the history. Once sent, the text stands selected in the box.
     void OnEnter();
     // The selected output lines, as shown, one per line, to the clipboard.
     void CopySelection();

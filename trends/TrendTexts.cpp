@@ -35,13 +35,15 @@ std::uint32_t ModeBandColorRef(HeadMode mode) {
         std::uint32_t color;
         std::uint32_t strength;  // of 255
     };
+    // The greens step by about 12 in lightness (CIE L*) and gain saturation as they darken, so
+    // that neighbouring bands differ at a glance; RUN stays light enough for the dark readings.
     static const Band kBands[kHeadModes] = {
-        {0x808080, 40},                 // OFF: the unlit lamp's grey
-        {colorref::kGreen, 75},         // the head's standby, the panel's TEST
-        {colorref::kGreen, 40},         // the head's sleep, the panel's STANDBY
-        {colorref::kGreen, 115},        // RUN
-        {colorref::kOliveYellow, 110},  // ADJUSTING
-        {colorref::kOrange, 110},       // Error
+        {0x808080, 70},                 // OFF: the unlit lamp's grey
+        {colorref::kGreen, 140},        // the head's standby, the panel's TEST
+        {colorref::kGreen, 60},         // the head's sleep, the panel's STANDBY
+        {colorref::kGreen, 230},        // RUN
+        {colorref::kOliveYellow, 150},  // ADJUSTING
+        {colorref::kOrange, 150},       // Error
     };
     const Band& band = kBands[static_cast<int>(mode)];
     std::uint32_t tint = 0;

@@ -24,9 +24,9 @@ const char* QuantityUnit(Quantity q);
 const char* ModeName(HeadMode mode);
 
 // The band behind the readings of a mode, as 0x00BBGGRR: the panel's green, lighter the less the
-// head emits (STANDBY, TEST, RUN), the unlit lamp's grey for OFF, the status line's olive yellow
-// for ADJUSTING and the fault orange for Error; each as a tint on white, so that the readings
-// drawn over it stay legible.
+// head emits (STANDBY, TEST, RUN) in steps that are clearly apart, the unlit lamp's grey for OFF,
+// the status line's olive yellow for ADJUSTING and the fault orange for Error; each as a tint on
+// white, so that the readings drawn over it stay legible.
 std::uint32_t ModeBandColorRef(HeadMode mode);
 
 // "NLO 25.0 °C, min 24.8, max 25.3 in the last 10 min"; "NLO no reading, ..." when the newest

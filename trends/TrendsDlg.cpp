@@ -24,11 +24,14 @@ namespace korva {
 
 namespace {
 
-// The legend of the mode bands and marks: a swatch of each colour as it shows behind a plot.
+// The legend of the mode bands and marks: a swatch of each colour as it shows behind a plot, in
+// the order of the main window's lamps (the head's sleep is the panel's STANDBY, its standby the
+// panel's TEST), so that the greens read from light to full.
 QString LegendText() {
+    static const HeadMode kLampOrder[] = {HeadMode::Off, HeadMode::Sleep,     HeadMode::Standby,
+                                          HeadMode::Run, HeadMode::Adjusting, HeadMode::Error};
     QString text;
-    for (int m = 0; m < kHeadModes; ++m) {
-        const auto mode = static_cast<HeadMode>(m);
+    for (const HeadMode mode : kLampOrder) {
         const QColor band = FromColorRef(ModeBandColorRef(mode));
         text += QStringLiteral(
                     "<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;"

@@ -1,5 +1,6 @@
 #include "widgets/ClockGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,11 +23,17 @@ Point PointAt(const Face& face, double angle, double distance) {
 }
 
 std::array<PixelRect, 60> DialDots(const Face& face) {
+    // The radius reaches the client's edge, and a dot drawn there would lose its outer half.
+    // The dots sit further in by the hour mark's half size plus the pixel its outline takes on
+    // the far side of its box, so that the largest mark at 6 o'clock (where cos is exact) still
+    // ends on the client's last row.
+    constexpr int kHourMarkHalf = 2;
+    const double dial = std::max(0.0, static_cast<double>(face.radius) - kHourMarkHalf - 1);
     std::array<PixelRect, 60> dots{};
     for (int i = 0; i < 60; ++i) {
         const int angle = i * 6;
-        const Point p = PointAt(face, angle, face.radius);
-        const int s = angle % 30 == 0 ? 2 : 1;
+        const Point p = PointAt(face, angle, dial);
+        const int s = angle % 30 == 0 ? kHourMarkHalf : 1;
         dots[i] = {p.x - s, p.y - s, p.x + s, p.y + s};
     }
     return dots;

@@ -33,7 +33,9 @@ Face FaceFor(const PixelRect& client);
 // The point at `angle` degrees and `distance` from the centre.
 Point PointAt(const Face& face, double angle, double distance);
 
-// One of the 60 dial dots: an ellipse's bounding box; hour marks (every 30 degrees) are larger.
+// The 60 dial dots as their ellipses' bounding boxes; hour marks (every 30 degrees) are larger.
+// A dot drawn with its outline covers its box's right and bottom edges too, and every dot of a
+// face made by FaceFor lies wholly inside that client rectangle.
 std::array<PixelRect, 60> DialDots(const Face& face);
 
 struct Hand {

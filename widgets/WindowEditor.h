@@ -35,7 +35,7 @@ public:
                    const QColor& window);
     // The window becomes the whole field of the control's current size.
     void Configure(int margin, bool keepOrder, bool symmetric, bool showBitmap);
-    // Places the window from values and redraws; Values() stays as it was.
+    // Places the window from values and redraws; Values() become them.
     void SetValues(const EdgeValues& values);
     const EdgeValues& Values() const { return geometry_.Values(); }
     const WindowGeometry& Geometry() const { return geometry_; }

@@ -48,6 +48,8 @@ void WindowGeometry::Configure(int clientWidth, int clientHeight, int margin, bo
     margin_ = margin;
     window_ = {margin, margin, clientWidth - margin, clientHeight - margin};
     field_ = window_;
+    // The whole field stands for exactly the range.
+    values_ = {minX_, minY_, maxX_, maxY_};
     keepOrder_ = keepOrder;
     symmetric_ = symmetric;
     LayoutHandles();
@@ -101,6 +103,9 @@ void WindowGeometry::SetValues(const EdgeValues& v) {
             w.bottom = b;
     }
     window_ = w;
+    // The window now stands for these values; a drag step recomputes only the edges it moves,
+    // since pixels and values do not convert back and forth without loss.
+    values_ = v;
     LayoutHandles();
 }
 
@@ -177,9 +182,10 @@ bool WindowGeometry::Move(int x, int y) {
     if (step) {
         // Deltas from the last position seen, clamped or not: a clamped edge and the pointer
         // drift apart, and the edge follows again only by later deltas.
+        const PixelRect before = window_;
         DragStep(x - last_.x, y - last_.y);
         LayoutHandles();
-        ComputeValues();
+        ComputeValues(before);
     }
     last_ = {x, y};
     return step;
@@ -188,10 +194,11 @@ bool WindowGeometry::Move(int x, int y) {
 bool WindowGeometry::Nudge(int handle, int dx, int dy) {
     if (dragging_ || !HandleExists(handle)) return false;
     activeHandle_ = handle;
+    const PixelRect before = window_;
     DragStep(dx, dy);
     activeHandle_ = -1;
     LayoutHandles();
-    ComputeValues();
+    ComputeValues(before);
     return true;
 }
 
@@ -282,26 +289,30 @@ void WindowGeometry::DragStep(int dx, int dy) {
     }
 }
 
-void WindowGeometry::ComputeValues() {
+void WindowGeometry::ComputeValues(const PixelRect& before) {
     const PixelPoint tl = centres_[0];
     const PixelPoint br = centres_[7];
     const double fw = static_cast<double>(field_.right) - field_.left;
     const double fh = static_cast<double>(field_.bottom) - field_.top;
     const double sx = (static_cast<double>(maxX_) - minX_) / fw;
     const double sy = (static_cast<double>(maxY_) - minY_) / fh;
-    // A field without width or height (a control smaller than its two margins) gives no
-    // values: they stay as they were instead of dividing by zero.
-    int l = 0, t = 0, r = 0, b = 0;
-    if (TruncToInt(minX_ + sx * (static_cast<double>(tl.x) - field_.left), l) &&
-        TruncToInt(maxX_ - sx * (static_cast<double>(field_.right) - br.x), r)) {
-        values_[0] = l;
-        values_[2] = r;
-    }
-    if (TruncToInt(minY_ + sy * (static_cast<double>(tl.y) - field_.top), t) &&
-        TruncToInt(maxY_ - sy * (static_cast<double>(field_.bottom) - br.y), b)) {
-        values_[1] = t;
-        values_[3] = b;
-    }
+    // Only an edge that moved gets a value from its pixel: the others keep theirs exactly, or a
+    // step of one edge would send its neighbours back to the head a unit off. A field without
+    // width or height (a control smaller than its two margins) gives no values: they stay as
+    // they were instead of dividing by zero.
+    int v = 0;
+    if (window_.left != before.left &&
+        TruncToInt(minX_ + sx * (static_cast<double>(tl.x) - field_.left), v))
+        values_[0] = v;
+    if (window_.top != before.top &&
+        TruncToInt(minY_ + sy * (static_cast<double>(tl.y) - field_.top), v))
+        values_[1] = v;
+    if (window_.right != before.right &&
+        TruncToInt(maxX_ - sx * (static_cast<double>(field_.right) - br.x), v))
+        values_[2] = v;
+    if (window_.bottom != before.bottom &&
+        TruncToInt(maxY_ - sy * (static_cast<double>(field_.bottom) - br.y), v))
+        values_[3] = v;
 }
 
 WindowDrawing PlanDrawing(const WindowGeometry& g) {

@@ -28,10 +28,12 @@ public:
 
     // The values at the field's left, top, right and bottom edges; they need not be ordered.
     void SetValueRange(int minX, int minY, int maxX, int maxY);
-    // The window becomes the whole field: the client area shrunk by `margin` on every side.
+    // The window becomes the whole field: the client area shrunk by `margin` on every side; the
+    // values become the range's.
     void Configure(int clientWidth, int clientHeight, int margin, bool keepOrder, bool symmetric);
     // Places the window from values; no clamping, so values beyond the range place edges
-    // beyond the field. `Values()` stays as it was.
+    // beyond the field. `Values()` becomes `values`: the edges a later drag step leaves where
+    // they are keep them exactly.
     void SetValues(const EdgeValues& values);
 
     // Left button pressed at (x, y): picks the handle to drag, or none (returns -1).
@@ -67,7 +69,8 @@ public:
 private:
     void LayoutHandles();
     void DragStep(int dx, int dy);
-    void ComputeValues();
+    // Values of the edges that moved since `before`.
+    void ComputeValues(const PixelRect& before);
     int ClampTop(int d) const;
     int ClampBottom(int d) const;
     int ClampLeft(int d) const;

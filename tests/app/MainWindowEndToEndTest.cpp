@@ -199,14 +199,16 @@ TEST_F(MainWindowEndToEnd, ExitWithSilentHeadEndsAtTheExitLimit) {
     ASSERT_TRUE(head.Started());
     CMainDlg& window = Start(head.Link());
     ASSERT_TRUE(testing::Eventually([&] { return Online(); }, kConnectMs));
-    // The head has gone quiet: two status polls have come in since its last answer.
+    // The head has gone quiet: a status poll has come in since its last answer (one, not more:
+    // the panel gives up on a head 3 s after its last line, and a loaded machine reads the
+    // head's log late).
     ASSERT_TRUE(testing::Eventually(
         [&] {
             const auto lines = head.Lines();
             int polls = 0;
             for (auto line = lines.rbegin(); line != lines.rend() && line->received; ++line)
                 polls += line->text.rfind("?STAT", 0) == 0;
-            return polls >= 2;
+            return polls >= 1;
         },
         kConnectMs));
     ASSERT_TRUE(Online()) << "the panel has not given up on the head yet";

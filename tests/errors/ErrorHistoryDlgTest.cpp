@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 #include "errors/ErrorHistoryDlg.h"
 #include "errors/FaultGrid.h"
@@ -28,7 +30,7 @@ QImage Render(QWidget* widget) {
 // The centre pixel of a cell as the grid draws it.
 QColor CellColour(CFaultGrid* grid, const QImage& image, int fault, int source) {
     const PixelRect client{0, 0, grid->width(), grid->height()};
-    const PixelRect cell = FaultCellRect(LayoutFaultGrid(client), client, fault, source);
+    const PixelRect cell = FaultCellRect(grid->Layout(), client, fault, source);
     return image.pixelColor((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
 }
 
@@ -82,6 +84,41 @@ TEST(ErrorHistoryDlgTest, CloseHidesAndUpdatesGoOn) {
     dlg.OnErrorOutput("EO3 RT0100");
     EXPECT_TRUE(dlg.Grid()->Marks().IsMarked(7, 4));
     EXPECT_EQ(dlg.ErrorCountText(), "3");
+}
+
+// Whatever font the grid is drawn in: the whole header fits the grid, the grid fits the dialog,
+// and no column line drawn runs through a fault name. The names' places come from the advances
+// of the grid's font, the lines from the drawn pixels.
+TEST(ErrorHistoryDlgTest, GridAndDialogTakeTheWidthTheNamesNeed) {
+    CErrorHistoryDlg dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    CFaultGrid* grid = dlg.Grid();
+    EXPECT_TRUE(dlg.rect().contains(QRect(grid->mapTo(&dlg, QPoint(0, 0)), grid->size())));
+
+    const QFontMetrics metrics = grid->fontMetrics();
+    const int origin = grid->Layout().headerText.left;
+    const QString header = QString::fromStdString(FaultGridHeader());
+    EXPECT_LT(origin + metrics.horizontalAdvance(header), grid->width());
+
+    // The vertical lines from the name column's border on, seen below the row names' text.
+    const QImage image = Render(grid);
+    const int y = grid->Layout().rows[4].bottom - 2;
+    std::vector<int> lines;
+    for (int x = origin - 1; x < image.width(); ++x) {
+        if (image.pixelColor(x, y) == QColor(0x64, 0x64, 0x64)) lines.push_back(x);
+    }
+    ASSERT_EQ(lines.size(), 9u);
+    lines.push_back(grid->width());
+    QString prefix;
+    for (int k = 0; k < 9; ++k) {
+        if (k > 0) prefix += QStringLiteral("  ");
+        const int start = origin + metrics.horizontalAdvance(prefix);
+        prefix += QLatin1String(kFaultGridFaultNames[std::size_t(k)]);
+        const int end = origin + metrics.horizontalAdvance(prefix);
+        EXPECT_LT(lines[std::size_t(k)], start) << kFaultGridFaultNames[std::size_t(k)];
+        EXPECT_LT(end, lines[std::size_t(k) + 1]) << kFaultGridFaultNames[std::size_t(k)];
+    }
 }
 
 // An error output shows the dialog at its normal size and in front, whatever the operator had

@@ -2,6 +2,7 @@
 // and where the grid puts its cells.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "errors/ErrorHistory.h"
@@ -88,9 +89,15 @@ TEST(FaultGridMarksTest, OutOfRangeStoresNothing) {
     EXPECT_TRUE(marks.IsMarked(9, 4));
 }
 
+// Texts measured in a font whose every character is `width` pixels wide.
+FaultGridText MonospaceText(int width) {
+    return MeasureFaultGridText(
+        [width](const std::string& text) { return width * static_cast<int>(text.size()); });
+}
+
 TEST(FaultGridGeometryTest, RowsShareBordersAndSpendTheRemainder) {
     const PixelRect client{0, 0, 700, 127};  // h = (127 - 20) / 5 = 21
-    const FaultGridGeometry g = LayoutFaultGrid(client);
+    const FaultGridGeometry g = LayoutFaultGrid(client, MonospaceText(5));
     EXPECT_EQ(g.header, (PixelRect{0, 0, 701, 21}));
     EXPECT_EQ(g.nameColumn, (PixelRect{0, 0, 40, 127}));
     EXPECT_EQ(g.rows[0], (PixelRect{0, 20, 701, 41}));
@@ -103,21 +110,55 @@ TEST(FaultGridGeometryTest, RowsShareBordersAndSpendTheRemainder) {
     EXPECT_EQ(g.headerText, (PixelRect{40, 2, 700, 21}));
 }
 
-TEST(FaultGridGeometryTest, ColumnsStayFixedAndCellsClipAtTheRightEdge) {
-    for (const int width : {700, 900}) {
-        const PixelRect client{0, 0, width, 127};
-        const FaultGridGeometry g = LayoutFaultGrid(client);
-        EXPECT_EQ(FaultCellRect(g, client, 0, 0), (PixelRect{39, 20, 102, 41}));
-        EXPECT_EQ(FaultCellRect(g, client, 7, 4), (PixelRect{586, 106, 635, 127}));
-        EXPECT_EQ(FaultCellRect(g, client, 8, 1), (PixelRect{635, 40, width, 62}));
+TEST(FaultGridGeometryTest, HeaderIsTheNamesTwoSpacesApart) {
+    EXPECT_EQ(FaultGridHeader(),
+              "no function  no current  no voltage  powermodul defective  no control  no ntc  no "
+              "modulation possible  too cold  too hot");
+}
+
+// Whatever the font, every fault name lies whole inside its own column, the row names inside
+// the name column, and the narrowest grid still shows the last name with room to spare.
+TEST(FaultGridGeometryTest, ColumnsFollowTheNamesInAnyFont) {
+    for (const int charWidth : {5, 7, 10}) {
+        SCOPED_TRACE(charWidth);
+        const FaultGridText text = MonospaceText(charWidth);
+        const int minimum = FaultGridMinimumWidth(text);
+        const FaultGridGeometry narrowest = LayoutFaultGrid({0, 0, minimum, 127}, text);
+        const int textLeft = narrowest.headerText.left;
+        for (int k = 0; k < 9; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_LT(narrowest.columnEdges[k], textLeft + text.nameStarts[k]);
+            EXPECT_LT(textLeft + text.nameEnds[k], narrowest.columnEdges[k + 1]);
+        }
+        EXPECT_GE(minimum - (textLeft + text.nameEnds[8]), charWidth);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_LT(narrowest.nameText[i].left + text.rowNames[i], narrowest.nameColumn.right);
+        }
+        EXPECT_EQ(narrowest.columnEdges[0], narrowest.nameColumn.right - 1);
+
+        // Wider, only the last column grows.
+        const FaultGridGeometry wide = LayoutFaultGrid({0, 0, minimum + 200, 127}, text);
+        for (int k = 0; k < 9; ++k) EXPECT_EQ(wide.columnEdges[k], narrowest.columnEdges[k]);
+        EXPECT_EQ(wide.columnEdges[9], minimum + 200);
     }
-    // Narrower than the fixed columns: the last faults vanish, one is cut.
-    const PixelRect narrow{0, 0, 500, 127};
-    const FaultGridGeometry g = LayoutFaultGrid(narrow);
-    EXPECT_EQ(FaultCellRect(g, narrow, 6, 0), (PixelRect{450, 20, 500, 41}));
-    EXPECT_TRUE(FaultCellRect(g, narrow, 7, 0).IsEmpty());
-    EXPECT_TRUE(FaultCellRect(g, narrow, 8, 0).IsEmpty());
-    EXPECT_TRUE(FaultCellRect(g, narrow, 9, 0).IsEmpty());
+    EXPECT_LT(FaultGridMinimumWidth(MonospaceText(5)), FaultGridMinimumWidth(MonospaceText(7)));
+}
+
+TEST(FaultGridGeometryTest, CellsClipAtTheRightEdge) {
+    const FaultGridText text = MonospaceText(5);
+    const PixelRect client{0, 0, 700, 127};
+    const FaultGridGeometry g = LayoutFaultGrid(client, text);
+    const std::array<int, 10>& e = g.columnEdges;
+    EXPECT_EQ(FaultCellRect(g, client, 0, 0), (PixelRect{e[0], 20, e[1], 41}));
+    EXPECT_EQ(FaultCellRect(g, client, 7, 4), (PixelRect{e[7], 106, e[8], 127}));
+    EXPECT_EQ(FaultCellRect(g, client, 8, 1), (PixelRect{e[8], 40, 700, 62}));
+    // Narrower than the columns: the last faults vanish, one is cut.
+    const PixelRect narrow{0, 0, e[6] + 10, 127};
+    const FaultGridGeometry n = LayoutFaultGrid(narrow, text);
+    EXPECT_EQ(FaultCellRect(n, narrow, 6, 0), (PixelRect{e[6], 20, e[6] + 10, 41}));
+    EXPECT_TRUE(FaultCellRect(n, narrow, 7, 0).IsEmpty());
+    EXPECT_TRUE(FaultCellRect(n, narrow, 8, 0).IsEmpty());
+    EXPECT_TRUE(FaultCellRect(n, narrow, 9, 0).IsEmpty());
 }
 
 }  // namespace

@@ -221,6 +221,63 @@ TEST_F(WindowGeometryTest, ValuesTruncateTowardTheirOwnSide) {
     EXPECT_EQ(g.Values()[3], -100);
 }
 
+// Values placed by SetValues that pixels cannot give back (37 places the left edge at 211,
+// which reads as 36): a drag step recomputes only the edges it moves, and every other edge keeps
+// its value exactly, also over later steps.
+TEST_F(WindowGeometryTest, ADragStepChangesOnlyTheEdgesItMoves) {
+    const struct {
+        const char* name;
+        bool keepOrder, symmetric;
+        EdgeValues range, values;
+        int handle;
+        PixelPoint step;
+        EdgeValues after;
+    } cases[] = {
+        {"right edge",
+         true,
+         false,
+         {-100, 100, 100, -100},
+         {37, 100, 100, 37},
+         4,
+         {-20, 0},
+         {37, 100, 86, 37}},  // trunc(100 - 200 / 300 * 20)
+        {"top edge of an inverted window",
+         false,
+         false,
+         {-100, 100, 100, -100},
+         {37, -37, -37, 37},
+         1,
+         {0, 10},
+         {37, -43, -37, 37}},  // trunc(100 - 2 / 3 * 215)
+        {"centre sideways",
+         false,
+         false,
+         {-100, 100, 100, -100},
+         {37, -37, -37, 37},
+         8,
+         {9, 0},
+         {42, -37, -30, 37}},  // trunc(-100 + 2 / 3 * 214), trunc(100 - 2 / 3 * 196)
+        {"symmetric top edge",
+         false,
+         true,
+         {-100, -100, 100, 100},
+         {37, 37, -37, -37},
+         1,
+         {0, 4},
+         {37, 39, -37, -39}},  // trunc(-100 + 2 / 3 * 209) and its mirror
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Setup(c.keepOrder, c.symmetric, c.range);
+        g.SetValues(c.values);
+        Drag(c.handle, {c.step});
+        EXPECT_EQ(g.Values(), c.after);
+        // A step that moves nothing changes nothing.
+        Drag(c.handle, {{0, 0}});
+        EXPECT_EQ(g.Values(), c.after);
+    }
+}
+
 TEST_F(WindowGeometryTest, WindowFromValues) {
     const struct {
         bool symmetric;
@@ -246,7 +303,7 @@ TEST_F(WindowGeometryTest, WindowFromValues) {
         g.SetValues(c.values);
         EXPECT_EQ(g.Window(), c.window)
             << c.values[0] << ',' << c.values[1] << ',' << c.values[2] << ',' << c.values[3];
-        EXPECT_EQ(g.Values(), (EdgeValues{0, 0, 0, 0}));  // SetValues leaves Values alone
+        EXPECT_EQ(g.Values(), c.values);  // what the window stands for, exactly
     }
 }
 
@@ -254,10 +311,11 @@ TEST_F(WindowGeometryTest, TinyControlAndHugeValuesKeepTheOldValues) {
     // Smaller than its two margins: a field without width or height.
     g.SetValueRange(-100, 100, 100, -100);
     g.Configure(12, 12, 6, false, false);
+    EXPECT_EQ(g.Values(), (EdgeValues{-100, 100, 100, -100}));  // the whole field
     g.Move(6, 6);
     ASSERT_GE(g.Press(6, 6), 0);
     EXPECT_TRUE(g.Move(3, 3));
-    EXPECT_EQ(g.Values(), (EdgeValues{0, 0, 0, 0}));
+    EXPECT_EQ(g.Values(), (EdgeValues{-100, 100, 100, -100}));
 
     // Values that would put an edge beyond the int range, or absurdly far out, leave the window
     // as it was.

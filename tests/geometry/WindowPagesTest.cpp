@@ -143,6 +143,29 @@ TEST_F(BeamStopPageTest, DragQueuesOneCommandPerStepThatChangedTheEdge) {
     EXPECT_EQ(Shown(Edge::Upper), QStringLiteral("80"));
 }
 
+// The head's values rarely fall on a pixel of the editor: dragging one edge sends that edge's
+// command alone, and the other edges keep the head's values.
+TEST_F(BeamStopPageTest, DraggingOneEdgeSendsThatEdgeAlone) {
+    CWindowEditor* editor = page.Editor();
+    for (const char* reply : {"?BL L100 R20 U110 O10 ACK", "?BL L90 R5 U120 O30 ACK"}) {
+        SCOPED_TRACE(reply);
+        Receive(reply);
+        TakeQueued(request);
+        const struct {
+            int handle;
+            QPoint step;
+            const char* word;
+        } drags[] = {
+            {3, {5, 0}, "!BLL"}, {4, {-5, 0}, "!BLR"}, {1, {0, 5}, "!BLO"}, {6, {0, -5}, "!BLU"}};
+        for (const auto& d : drags) {
+            std::vector<std::string> words;
+            DragEditor(editor, HandleCentre(editor, d.handle), {d.step},
+                       [&] { words = testing::Words(TakeQueued(request)); });
+            EXPECT_EQ(words, (Commands{d.word}));
+        }
+    }
+}
+
 TEST_F(BeamStopPageTest, ResetSendsOnlyWhatDiffers) {
     Receive("?BL L255 R0 U255 O0 ACK");
     TakeQueued(request);

@@ -94,6 +94,25 @@ TEST_F(TerminalPageTest, EnterSendsTheTypedTextAfterADelayAndNothingElse) {
     EXPECT_EQ(page.Command(), "?ST");
 }
 
+// Once sent, the command stands selected: the next typing replaces it, and Enter alone sends it
+// again.
+TEST_F(TerminalPageTest, TheSentCommandIsSelectedSoTypingReplacesIt) {
+    ConnectToHead();
+    TypeAndEnter(QStringLiteral("?STAT"));
+    ASSERT_TRUE(WireUntil([](const std::string& w) { return w == "?STAT\r"; })) << wire;
+    EXPECT_EQ(Edit()->selectedText(), QStringLiteral("?STAT"));
+
+    QTest::keyClicks(Edit(), QStringLiteral("?ERROR"));
+    QTest::keyClick(Edit(), Qt::Key_Return);
+    ASSERT_TRUE(WireUntil([](const std::string& w) { return w.size() >= 13; })) << wire;
+    EXPECT_EQ(wire, "?STAT\r?ERROR\r");
+
+    QTest::keyClick(Edit(), Qt::Key_Return);
+    ASSERT_TRUE(WireUntil([](const std::string& w) { return w.size() >= 20; })) << wire;
+    EXPECT_EQ(wire, "?STAT\r?ERROR\r?ERROR\r");
+    EXPECT_EQ(Edit()->text(), QStringLiteral("?ERROR"));
+}
+
 TEST_F(TerminalPageTest, TextIsSentExactlyAsTyped) {
     ConnectToHead();
     // Lower case, blanks and a character beyond ASCII (Windows-1252 0xB0) go out unchanged.

@@ -8,6 +8,7 @@
 #include "tests/support/EventCounter.h"
 #include "tests/support/QtWait.h"
 #include "widgets/ClockCtrl.h"
+#include "widgets/ClockGeometry.h"
 
 namespace korva {
 namespace {
@@ -46,13 +47,34 @@ TEST(ClockCtrl, DrawsTheHandsOfTheTimeItWasGiven) {
     EXPECT_EQ(clock.accessibleName(), QStringLiteral("06:30:00"));
 }
 
-TEST(ClockCtrl, DialShowsTwelveHourMarks) {
-    CClockCtrl clock;
-    clock.resize(120, 90);
-    const QImage image = clock.grab().toImage();
-    // The 3 o'clock mark at (105, 45) is white inside a black ring, 2 pixels wide each way.
-    EXPECT_EQ(QColor(image.pixel(104, 45)), QColor(Qt::white));
-    EXPECT_EQ(QColor(image.pixel(102, 45)), QColor(Qt::black));
+// Each hour mark is drawn whole: white inside a black ring whose outermost pixels, 2 from the
+// centre each way, are on the picture, also at 12 and 6 o'clock where the face is tightest.
+TEST(ClockCtrl, DialShowsTwelveWholeHourMarks) {
+    for (const QSize size : {QSize(120, 90), QSize(178, 153), QSize(90, 121)}) {
+        SCOPED_TRACE(size.width());
+        CClockCtrl clock;
+        clock.resize(size);
+        clock.SetTime(At(1, 37, 43));  // every hand points between two hour marks
+        const QImage image = clock.grab().toImage();
+        ASSERT_EQ(image.size(), size);
+        const auto dots =
+            clockface::DialDots(clockface::FaceFor({0, 0, size.width(), size.height()}));
+        int whole = 0;
+        for (int i = 0; i < 60; i += 5) {
+            const PixelRect& mark = dots[std::size_t(i)];
+            const int x = (mark.left + mark.right) / 2, y = (mark.top + mark.bottom) / 2;
+            const bool ok = image.valid(x, mark.top) && image.valid(x, mark.bottom) &&
+                            image.valid(mark.left, y) && image.valid(mark.right, y) &&
+                            QColor(image.pixel(x, y)) == QColor(Qt::white) &&
+                            QColor(image.pixel(x, mark.top)) == QColor(Qt::black) &&
+                            QColor(image.pixel(x, mark.bottom)) == QColor(Qt::black) &&
+                            QColor(image.pixel(mark.left, y)) == QColor(Qt::black) &&
+                            QColor(image.pixel(mark.right, y)) == QColor(Qt::black);
+            EXPECT_TRUE(ok) << "mark at " << i * 6 << " degrees";
+            whole += ok;
+        }
+        EXPECT_EQ(whole, 12);
+    }
 }
 
 TEST(ClockCtrl, ATickReplacesAnAdvancedTimeWithTheTimeSetBefore) {

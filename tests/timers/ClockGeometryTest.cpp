@@ -2,6 +2,8 @@
 // pi taken as 3.1415 and offsets truncated towards zero (so "straight up" ends a pixel short).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "widgets/ClockGeometry.h"
 
 namespace korva::clockface {
@@ -75,15 +77,34 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClockGeometry, DialHasSixtyDotsWithLargerHourMarks) {
     const Face face = FaceFor(k120x90);
     const auto dots = DialDots(face);
-    // Angle 0 is straight down: (60, 45 + 45).
-    EXPECT_EQ(dots[0], (PixelRect{58, 88, 62, 92}));
+    // The dial lies 3 pixels inside the radius. Angle 0 is straight down: (60, 45 + 42).
+    EXPECT_EQ(dots[0], (PixelRect{58, 85, 62, 89}));
     EXPECT_EQ(dots[5].Width(), 4);  // 30 degrees: an hour mark
     EXPECT_EQ(dots[1].Width(), 2);
-    // Angle 180 (12 o'clock) truncates to 44 above the centre.
-    EXPECT_EQ(dots[30], (PixelRect{58, -1, 62, 3}));
+    // Angle 180 (12 o'clock) truncates to 41 above the centre.
+    EXPECT_EQ(dots[30], (PixelRect{58, 2, 62, 6}));
     int hourMarks = 0;
     for (const PixelRect& dot : dots) hourMarks += dot.Width() == 4;
     EXPECT_EQ(hourMarks, 12);
+}
+
+// A dot's outline covers its box's right and bottom edges too: every pixel of every dot, the
+// 12 and 6 o'clock marks above all, lies inside the client, whichever way round it is.
+TEST(ClockGeometry, EveryDotLiesInsideTheClient) {
+    const PixelRect clients[] = {k120x90,          {0, 0, 90, 120},  {0, 0, 178, 153},
+                                 {0, 0, 100, 100}, {0, 0, 101, 101}, {0, 0, 61, 60},
+                                 {0, 0, 7, 7}};
+    for (const PixelRect& client : clients) {
+        SCOPED_TRACE(std::to_string(client.right) + "x" + std::to_string(client.bottom));
+        const auto dots = DialDots(FaceFor(client));
+        for (int i = 0; i < 60; ++i) {
+            const PixelRect& dot = dots[std::size_t(i)];
+            EXPECT_GE(dot.left, client.left) << i;
+            EXPECT_GE(dot.top, client.top) << i;
+            EXPECT_LT(dot.right, client.right) << i;
+            EXPECT_LT(dot.bottom, client.bottom) << i;
+        }
+    }
 }
 
 }  // namespace

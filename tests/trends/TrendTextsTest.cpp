@@ -2,6 +2,10 @@
 // description for a screen reader, the cursor's readout, the value scales and the time axis.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdint>
+
 #include "tests/trends/TrendTestSamples.h"
 #include "trends/TrendAxis.h"
 #include "trends/TrendStore.h"
@@ -17,6 +21,59 @@ constexpr float x = NAN;
 const std::string kDegrees =
     "\xB0"
     "C";
+
+// A 0x00BBGGRR colour in CIE L*a*b* (sRGB, D65 white), where a distance of about 2 is the least
+// an eye notices and one of 20 or more tells two colours apart at a glance.
+double Linear(std::uint32_t c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+// The relative luminance of a 0x00BBGGRR colour.
+double Luminance(std::uint32_t bgr) {
+    return 0.2126 * Linear(bgr & 0xFF) + 0.7152 * Linear((bgr >> 8) & 0xFF) +
+           0.0722 * Linear(bgr >> 16);
+}
+
+std::array<double, 3> Lab(std::uint32_t bgr) {
+    const double r = Linear(bgr & 0xFF), g = Linear((bgr >> 8) & 0xFF), b = Linear(bgr >> 16);
+    const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
+                           0.2126 * r + 0.7152 * g + 0.0722 * b,
+                           (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
+    double f[3];
+    for (int i = 0; i < 3; ++i)
+        f[i] = xyz[i] > 0.008856 ? std::cbrt(xyz[i]) : 7.787 * xyz[i] + 16.0 / 116.0;
+    return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+}
+
+double Distance(const std::array<double, 3>& p, const std::array<double, 3>& q) {
+    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                     (p[2] - q[2]) * (p[2] - q[2]));
+}
+
+// Side by side behind a plot, every mode's band must be told from every other's; the three
+// greens step down in lightness from STANDBY over TEST to RUN as their lamps do.
+TEST(TrendTextsTest, ModeBandsAreClearlyApart) {
+    for (int m = 0; m < kHeadModes; ++m) {
+        for (int n = m + 1; n < kHeadModes; ++n) {
+            const auto p = static_cast<HeadMode>(m), q = static_cast<HeadMode>(n);
+            EXPECT_GE(Distance(Lab(ModeBandColorRef(p)), Lab(ModeBandColorRef(q))), 20.0)
+                << ModeName(p) << " and " << ModeName(q);
+        }
+    }
+    const double standby = Lab(ModeBandColorRef(HeadMode::Sleep))[0];
+    const double test = Lab(ModeBandColorRef(HeadMode::Standby))[0];
+    const double run = Lab(ModeBandColorRef(HeadMode::Run))[0];
+    EXPECT_GE(standby - test, 10.0);
+    EXPECT_GE(test - run, 10.0);
+    // Still light enough for the plot's dark blue readings (0, 0, 150) drawn over every band:
+    // a contrast ratio of at least 4.5, as for text.
+    const double line = Luminance(0x960000);
+    for (int m = 0; m < kHeadModes; ++m) {
+        const double band = Luminance(ModeBandColorRef(static_cast<HeadMode>(m)));
+        EXPECT_GE((band + 0.05) / (line + 0.05), 4.5) << ModeName(static_cast<HeadMode>(m));
+    }
+}
 
 TEST(TrendTextsTest, EachPlotIsDescribedByItsLatestReadingAndTheSpansRange) {
     TrendStore store;

@@ -129,6 +129,23 @@ TEST_F(TrendsDlgTest, PaintsADayWithItsModeBandsGapAndMarks) {
     EXPECT_NE(testing::At(image, x(21), 5), colors::Red());
 }
 
+// The legend shows every band's colour, the modes in the main window's lamp order.
+TEST_F(TrendsDlgTest, LegendListsTheBandsInLampOrder) {
+    auto* legend = dlg.findChild<QLabel*>(QStringLiteral("trends.legend"));
+    ASSERT_NE(legend, nullptr);
+    const QString text = legend->text();
+    // Each swatch stands between the previous mode's name and its own.
+    int previous = -1;
+    for (const HeadMode mode : {HeadMode::Off, HeadMode::Sleep, HeadMode::Standby, HeadMode::Run,
+                                HeadMode::Adjusting, HeadMode::Error}) {
+        const int swatch = text.indexOf(FromColorRef(ModeBandColorRef(mode)).name());
+        const int name = text.indexOf(QLatin1String(ModeName(mode)));
+        EXPECT_GT(swatch, previous) << ModeName(mode);
+        EXPECT_GT(name, swatch) << ModeName(mode);
+        previous = name;
+    }
+}
+
 TEST_F(TrendsDlgTest, ScreenReadersHearEachPlotsLatestReadingAndRange) {
     Show();
     EXPECT_EQ(dlg.windowTitle(), "Trends");
