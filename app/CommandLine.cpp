@@ -37,6 +37,21 @@ bool IsToolkitOption(const QString& name) {
 }
 }  // namespace
 
+namespace {
+// The --head values read into `heads`; the reason when one is malformed or the list cannot run.
+QString HeadsOption(const QStringList& values, std::vector<HeadEntry>& heads) {
+    for (const QString& value : values) {
+        HeadEntry entry;
+        if (!ParseHeadOption(value.toLocal8Bit().toStdString(), entry))
+            return QStringLiteral("--head needs NAME=LINK, not '%1'.").arg(value);
+        heads.push_back(entry);
+    }
+    const std::string problem = HeadListProblem(heads, MakeStandardRegistry());
+    return problem.empty() ? QString()
+                           : QStringLiteral("--head: %1.").arg(QString::fromStdString(problem));
+}
+}  // namespace
+
 CommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     // "-platform offscreen" is one option, as the toolkit reads it, not eight letters.
@@ -61,7 +76,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("Append a row to the CSV file FILE for every status report as it arrives: "
                        "time,mode,power_w,diode_current_a,diode_temp_c,heat_sink_c,nlo_c."),
         QStringLiteral("FILE"));
+    const QCommandLineOption head(
+        QStringLiteral("head"),
+        QStringLiteral("Run the head NAME on LINK (a port name, a device path or "
+                       "relay:REMOTE_IP[/CLIENT_IP]) in this run, without storing it; repeat for "
+                       "several heads, which the Heads window shows side by side."),
+        QStringLiteral("NAME=LINK"));
     parser.addOption(port);
+    parser.addOption(head);
     parser.addOption(log);
     parser.addOption(record);
 
@@ -104,6 +126,17 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                !ParseRelaySpec(portSpec, relay, &relayProblem)) {
         line.action = CommandLine::Action::Error;
         line.text = QStringLiteral("--port %1.").arg(QString::fromStdString(relayProblem));
+    } else if (const QString heads = HeadsOption(parser.values(head), line.options.heads);
+               !heads.isEmpty()) {
+        line.action = CommandLine::Action::Error;
+        line.text = heads;
+    } else if (parser.isSet(port) && parser.isSet(head)) {
+        line.action = CommandLine::Action::Error;
+        line.text =
+            QStringLiteral("--port and --head do not go together: name the port as a head.");
+    } else if (line.options.heads.size() > 1 && (parser.isSet(log) || parser.isSet(record))) {
+        line.action = CommandLine::Action::Error;
+        line.text = QStringLiteral("--log and --record go with a single head.");
     } else if (parser.isSet(log) && line.options.logFile.isEmpty()) {
         line.action = CommandLine::Action::Error;
         line.text = QStringLiteral("--log needs a file name.");

@@ -1,10 +1,14 @@
 #pragma once
 // korva-control's command line: --help, --version, --port NAME (this run only, not stored),
+// --head NAME=LINK (repeatable: the heads of this run),
 // --log FILE (the Messages log appended to a file as it grows, for unattended runs) and
 // --record FILE (a CSV row appended for each status report).
 
 #include <QString>
 #include <QStringList>
+#include <vector>
+
+#include "head/HeadList.h"
 
 namespace korva {
 
@@ -12,6 +16,8 @@ struct StartOptions {
     QString port;        // empty: the stored port
     QString logFile;     // empty: the log stays in its window
     QString recordFile;  // empty: the readings are kept for the Trends window only
+    // --head NAME=LINK, in the order given: the heads of this run (the stored ones otherwise).
+    std::vector<HeadEntry> heads;
 };
 
 struct CommandLine {

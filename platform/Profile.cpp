@@ -31,4 +31,22 @@ void WritePortName(const QString& name) {
     settings.setValue(PortKey(), name);
 }
 
+QList<StoredHead> ReadHeads() {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, Organisation(), Application());
+    settings.beginGroup(QStringLiteral("Heads"));
+    QList<StoredHead> heads;
+    for (const QString& name : settings.childKeys()) {
+        const QString link = settings.value(name).toString();
+        if (!name.isEmpty() && !link.isEmpty()) heads.push_back({name, link});
+    }
+    return heads;
+}
+
+void WriteHeads(const QList<StoredHead>& heads) {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, Organisation(), Application());
+    settings.beginGroup(QStringLiteral("Heads"));
+    settings.remove(QString());
+    for (const StoredHead& head : heads) settings.setValue(head.name, head.link);
+}
+
 }  // namespace korva

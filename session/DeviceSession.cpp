@@ -4,8 +4,6 @@
 
 #include "link/LogSink.h"
 #include "link/Numbers.h"
-#include "session/RelayTransportKind.h"
-#include "session/SerialTransportKind.h"
 #include "session/StatusLines.h"
 
 namespace korva {
@@ -15,10 +13,7 @@ namespace {
 constexpr int kPollCounter = 1000;
 
 std::unique_ptr<TransportRegistry> StandardRegistry() {
-    auto registry = std::make_unique<TransportRegistry>();
-    registry->Add(std::make_unique<SerialTransportKind>());
-    registry->Add(std::make_unique<RelayTransportKind>());
-    return registry;
+    return std::make_unique<TransportRegistry>(MakeStandardRegistry());
 }
 }  // namespace
 

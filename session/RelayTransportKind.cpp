@@ -17,6 +17,12 @@ std::string RelayTransportKind::Problem(const std::string& spec) const {
     return ParseRelaySpec(spec, relay, &problem) ? std::string() : problem;
 }
 
+std::string RelayTransportKind::DeviceKey(const std::string& spec) const {
+    RelaySpec relay;
+    if (!ParseRelaySpec(spec, relay, nullptr)) return spec;
+    return "relay host " + relay.remoteAddress;
+}
+
 std::string RelayTransportKind::RoutedLocalAddress(const std::string& remote) {
     // Connecting a datagram socket sends nothing; it only asks the routing table which of our
     // addresses would carry traffic to the relay.

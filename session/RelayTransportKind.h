@@ -18,6 +18,7 @@ public:
     std::vector<std::string> PortBoxEntries() const override { return {kRelayPortName}; }
     bool DevicePresent(const std::string&) const override { return true; }
     bool HasDevice() const override { return false; }
+    std::string DeviceKey(const std::string& spec) const override;
     std::string PortBoxName(const std::string&) const override { return kRelayPortName; }
     std::unique_ptr<Transport> Make(const std::string& spec, CLogSink* log) const override;
 

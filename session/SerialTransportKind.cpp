@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include "link/SerialDevices.h"
 #include "link/SerialPort.h"
 
@@ -24,6 +27,15 @@ bool SerialTransportKind::DevicePresent(const std::string& spec) const {
     const std::string path = CSerialPort::DevicePath(spec);
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+std::string SerialTransportKind::DeviceKey(const std::string& spec) const {
+    // "COM1", "/dev/ttyS0" and a link to it name one device.
+    const std::string path = CSerialPort::DevicePath(spec);
+    char resolved[PATH_MAX];
+    if (!path.empty() && ::realpath(path.c_str(), resolved) != nullptr)
+        return std::string("device ") + resolved;
+    return "device " + path;
 }
 
 std::unique_ptr<Transport> SerialTransportKind::Make(const std::string&, CLogSink*) const {

@@ -19,6 +19,7 @@ public:
     std::vector<std::string> PortBoxEntries() const override;
     bool DevicePresent(const std::string& spec) const override;
     bool HasDevice() const override { return true; }
+    std::string DeviceKey(const std::string& spec) const override;
     std::unique_ptr<Transport> Make(const std::string& spec, CLogSink* log) const override;
 
 private:

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "session/RelayTransportKind.h"
+#include "session/SerialTransportKind.h"
+
 namespace korva {
 
 TransportRegistry::TransportRegistry() = default;
@@ -45,6 +48,11 @@ bool TransportRegistry::HasDevice(const std::string& spec) const {
     return kind && kind->HasDevice();
 }
 
+std::string TransportRegistry::DeviceKey(const std::string& spec) const {
+    const TransportKind* kind = KindOf(spec);
+    return kind ? kind->DeviceKey(spec) : spec;
+}
+
 std::string TransportRegistry::PortBoxName(const std::string& spec) const {
     const TransportKind* kind = KindOf(spec);
     return kind ? kind->PortBoxName(spec) : spec;
@@ -59,6 +67,13 @@ std::unique_ptr<Transport> TransportRegistry::Make(const std::string& spec, CLog
     }
     if (problem) *problem = why;
     return nullptr;
+}
+
+TransportRegistry MakeStandardRegistry() {
+    TransportRegistry registry;
+    registry.Add(std::make_unique<SerialTransportKind>());
+    registry.Add(std::make_unique<RelayTransportKind>());
+    return registry;
 }
 
 namespace {

@@ -27,6 +27,9 @@ public:
     // is watched for its return; a kind without devices is always there.
     virtual bool DevicePresent(const std::string& spec) const = 0;
     virtual bool HasDevice() const = 0;
+    // What two specs share when they reach the same device (the serial device, resolved; the
+    // relay host), for refusing two heads on one device.
+    virtual std::string DeviceKey(const std::string& spec) const = 0;
     // The name the spec has in the port box and the stored settings.
     virtual std::string PortBoxName(const std::string& spec) const { return spec; }
     // A new, closed line for the spec; failures of the line are logged to `log`.
@@ -50,6 +53,7 @@ public:
     bool DevicePresent(const std::string& spec) const;
     bool HasDevice(const std::string& spec) const;
     std::string PortBoxName(const std::string& spec) const;
+    std::string DeviceKey(const std::string& spec) const;
     // The line for the spec, or nullptr with the reason in `problem`.
     std::unique_ptr<Transport> Make(const std::string& spec, CLogSink* log,
                                     std::string* problem) const;
@@ -57,6 +61,9 @@ public:
 private:
     std::vector<std::unique_ptr<TransportKind>> kinds_;
 };
+
+// The kinds the program knows: the serial ports and device paths, and relays on the usual ports.
+TransportRegistry MakeStandardRegistry();
 
 // What a relay spec names: the relay PC and the address it calls this panel back on.
 struct RelaySpec {

@@ -39,6 +39,57 @@ TEST(CommandLineTest, ReadsEachForm) {
          {},
          "",
          false},
+        {{"--head", "left=COM1", "--head", "right=relay:10.0.0.7"},
+         Action::Run,
+         {},
+         {},
+         {},
+         "",
+         false},
+        {{"--head", "left"},
+         Action::Error,
+         {},
+         {},
+         {},
+         "--head needs NAME=LINK, not 'left'",
+         false},
+        {{"--head", "=COM1"}, Action::Error, {}, {}, {}, "--head needs NAME=LINK", false},
+        {{"--head", "a=COM1", "--head", "a=COM2"},
+         Action::Error,
+         {},
+         {},
+         {},
+         "two heads are named 'a'",
+         false},
+        {{"--head", "a=COM1", "--head", "b=/dev/ttyS0"},
+         Action::Error,
+         {},
+         {},
+         {},
+         "heads 'a' and 'b' both use the device /dev/ttyS0",
+         false},
+        {{"--head", "a=relay:10.0.0.7", "--head", "b=relay:10.0.0.7/10.0.0.2"},
+         Action::Error,
+         {},
+         {},
+         {},
+         "both use the relay host 10.0.0.7",
+         false},
+        {{"--head", "a=relay:"}, Action::Error, {}, {}, {}, "head 'a': ", false},
+        {{"--port", "COM1", "--head", "a=COM2"},
+         Action::Error,
+         "COM1",
+         {},
+         {},
+         "--port and --head do not go together",
+         false},
+        {{"--head", "a=COM1", "--head", "b=COM2", "--log", "/tmp/x"},
+         Action::Error,
+         {},
+         "/tmp/x",
+         {},
+         "--log and --record go with a single head",
+         false},
         {{"--port", "relay:"},
          Action::Error,
          "relay:",
@@ -79,6 +130,12 @@ TEST(CommandLineTest, ReadsEachForm) {
         EXPECT_TRUE(line.text.contains(QLatin1String(c.textHas))) << line.text.toStdString();
         EXPECT_EQ(line.toolkitOptions, c.toolkitOptions);
     }
+    const CommandLine two = ParseCommandLine(
+        {"korva-control", "--head", "Stage left=/dev/ttyUSB0", "--head", "Ceiling=relay:10.0.0.7"});
+    ASSERT_EQ(two.options.heads.size(), 2u);
+    EXPECT_EQ(two.options.heads[0].name, "Stage left");
+    EXPECT_EQ(two.options.heads[0].link, "/dev/ttyUSB0");
+    EXPECT_EQ(two.options.heads[1].link, "relay:10.0.0.7");
 }
 
 }  // namespace
