@@ -81,17 +81,32 @@ void CMainDlg::Initialise() {
     // Tab in reading order: tabs and the page shown, the Date/Time strip, the port, Exit.
     SetTabOrder({tabs_, terminal_ ? terminal_->Page() : nullptr, strip_, portBox_, exitButton_});
 
-    const QString stored = portForThisRun_.isEmpty() ? ReadPortName() : portForThisRun_;
     portBox_->setCurrentIndex(-1);
+    normalAction_->setChecked(true);
+    setWindowTitle(QStringLiteral("KORVA Control Deluxe"));
+    if (head_.HasStarted()) {
+        ShowRunningHead();
+        return;
+    }
+    const QString stored = portForThisRun_.isEmpty() ? ReadPortName() : portForThisRun_;
     portBox_->setEditText(stored);
     // A stored "Remote" asks for the relay's addresses before the first connection.
     std::string spec;
     SpecForChoice(stored, spec);
-    Session().SetPortName(spec);
-    Session().OnPortChoice(spec);
+    head_.Start(spec);
+}
 
-    normalAction_->setChecked(true);
-    setWindowTitle(QStringLiteral("KORVA Control Deluxe"));
+void CMainDlg::ShowRunningHead() {
+    // The head talks already: the window shows where it stands and does not connect again.
+    portForThisRun_ = PortToQt(head_.Spec());
+    portBox_->setEditText(PortToQt(Session().Registry().PortBoxName(head_.Spec())));
+    const HeadState& state = head_.State();
+    ShowPage(state.page);
+    ShowOnTicker(state.tickerText, state.tickerBackground);
+    CheckTerminalMenu(Session().IsTerminalMode());
+    if (state.terminal) ShowTerminalPage(true);
+    SetTerminalConnected(Session().IsRaw());
+    setWindowTitle(QStringLiteral("KORVA Control Deluxe - ") + FromDeviceText(head_.Name()));
 }
 
 void CMainDlg::BuildMenu() {
@@ -102,6 +117,13 @@ void CMainDlg::BuildMenu() {
     aboutAction_->setProperty("controlId", 32772);
     trendsAction_ = program->addAction(QStringLiteral("&Trends"));
     trendsAction_->setShortcut(QKeySequence(Qt::Key_F8));
+    headsAction_ = program->addAction(QStringLiteral("&Heads"));
+    headsAction_->setShortcut(QKeySequence(Qt::Key_F6));
+    headsAction_->setShortcutContext(Qt::WindowShortcut);
+    headsAction_->setVisible(static_cast<bool>(showHeads_));
+    connect(headsAction_, &QAction::triggered, this, [this] {
+        if (showHeads_) showHeads_();
+    });
     program->addSeparator();
     exitAction_ = program->addAction(QStringLiteral("&Exit"));
     exitAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
@@ -309,7 +331,10 @@ bool CMainDlg::SpecForChoice(const QString& choice, std::string& spec) {
 }
 
 void CMainDlg::OnExit() {
-    Session().OnExit();
+    if (exit_)
+        exit_();
+    else
+        Session().OnExit();
 }
 
 void CMainDlg::OnAbout() {
@@ -330,7 +355,17 @@ void CMainDlg::OnTrends() {
 
 void CMainDlg::closeEvent(QCloseEvent* event) {
     event->ignore();
+    // One of several heads: its window goes, the head goes on.
+    if (closeHides_) {
+        hide();
+        return;
+    }
     if (!ended_) OnExit();
+}
+
+void CMainDlg::SetHeadsHandler(std::function<void()> handler) {
+    showHeads_ = std::move(handler);
+    if (headsAction_) headsAction_->setVisible(static_cast<bool>(showHeads_));
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {

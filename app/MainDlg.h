@@ -5,6 +5,7 @@
 // belongs to the head.
 
 #include <QDialog>
+#include <functional>
 #include <string>
 
 #include "head/Head.h"
@@ -44,6 +45,14 @@ public:
     // as it is until the operator chooses one.
     void UsePortForThisRun(const QString& name) { portForThisRun_ = name; }
     void SetTerminal(TerminalSeam* terminal) { terminal_ = terminal; }
+    // What Exit and Ctrl+Q do instead of letting this window's head go: the program ends every
+    // head at once. With `closeHides`, closing the window only hides it (one of several heads).
+    void SetExitHandler(std::function<void()> handler, bool closeHides) {
+        exit_ = std::move(handler);
+        closeHides_ = closeHides;
+    }
+    // Program -> Heads (F6) shows the Heads window; without a handler the item is hidden.
+    void SetHeadsHandler(std::function<void()> handler);
 
     // Menu commands, also for tests.
     void OnPortChoice();
@@ -86,6 +95,7 @@ private:
     bool SpecForChoice(const QString& choice, std::string& spec);
 
     void BuildMenu();
+    void ShowRunningHead();
     void BuildControls();
     void BuildPages();
     void DoLayout();
@@ -115,12 +125,16 @@ private:
 
     Head& head_;
     bool ended_ = false;
+    std::function<void()> exit_;
+    std::function<void()> showHeads_;
+    bool closeHides_ = false;
 
     QMenuBar* menuBar_ = nullptr;
     QAction* exitAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* messagesAction_ = nullptr;
     QAction* trendsAction_ = nullptr;
+    QAction* headsAction_ = nullptr;
     QAction* normalAction_ = nullptr;
     QAction* terminalAction_ = nullptr;
 

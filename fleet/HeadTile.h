@@ -1,0 +1,45 @@
+#pragma once
+// One head's tile in the Heads overview: its name and link, the mode with its lamp, the readings,
+// the active faults and the state line in the ticker's colours. A Tab stop; Enter or a double
+// click opens the head; a screen reader hears the whole tile in one sentence.
+
+#include <QWidget>
+
+#include "fleet/HeadTileLook.h"
+
+namespace korva {
+
+class Head;
+
+class CHeadTile : public QWidget {
+    Q_OBJECT
+public:
+    explicit CHeadTile(Head& head, QWidget* parent = nullptr);
+
+    Head& ShownHead() const { return head_; }
+    // Reads the head again; repaints only when something shown has changed.
+    void Refresh();
+    const HeadTileLook& Look() const { return look_; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void opened(Head* head);
+    // An arrow key: the overview moves the focus to the neighbouring tile.
+    void moveRequested(int dx, int dy);
+    void focused();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    Head& head_;
+    HeadTileLook look_;
+    bool shown_ = false;
+};
+
+}  // namespace korva

@@ -1,0 +1,233 @@
+#include "fleet/HeadsOverview.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "fleet/HeadTile.h"
+#include "head/Head.h"
+#include "platform/Ask.h"
+#include "platform/DeviceText.h"
+#include "widgets/ControlName.h"
+
+namespace korva {
+
+namespace {
+// The name and link of a new head, from a small dialog.
+bool AskNewHead(QWidget* parent, std::string& name, std::string& link) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("heads.addDialog"));
+    dialog.setWindowTitle(QStringLiteral("Add head"));
+    auto* form = new QFormLayout(&dialog);
+    auto* nameField = new QLineEdit(&dialog);
+    nameField->setObjectName(QStringLiteral("heads.addDialog.name"));
+    nameField->setAccessibleName(QStringLiteral("Name"));
+    auto* linkField = new QLineEdit(&dialog);
+    linkField->setObjectName(QStringLiteral("heads.addDialog.link"));
+    linkField->setAccessibleName(QStringLiteral("Link"));
+    linkField->setPlaceholderText(QStringLiteral("COM1, /dev/ttyUSB0 or relay:192.168.1.31"));
+    form->addRow(QStringLiteral("&Name:"), nameField);
+    form->addRow(QStringLiteral("&Link:"), linkField);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    name = ToDeviceText(nameField->text().trimmed());
+    link = linkField->text().trimmed().toLocal8Bit().toStdString();
+    return true;
+}
+}  // namespace
+
+CHeadsOverview::CHeadsOverview(HeadsModel& model, QWidget* parent)
+    : QDialog(parent), model_(model), askHead_(AskNewHead) {
+    setObjectName(QStringLiteral("heads"));
+    setWindowTitle(QStringLiteral("Heads"));
+    setSizeGripEnabled(true);
+
+    faultsOnly_ = new QCheckBox(QStringLiteral("Only heads with &faults"), this);
+    faultsOnly_->setObjectName(QStringLiteral("heads.faultsOnly"));
+    connect(faultsOnly_, &QCheckBox::toggled, this, [this] { Layout(); });
+
+    grid_ = new QWidget;
+    grid_->setObjectName(QStringLiteral("heads.grid"));
+    layout_ = new QGridLayout(grid_);
+    layout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("heads.view"));
+    scroll_->setWidget(grid_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+
+    add_ = new QPushButton(QStringLiteral("&Add head…"), this);
+    add_->setObjectName(QStringLiteral("heads.add"));
+    add_->setAutoDefault(false);
+    remove_ = new QPushButton(QStringLiteral("&Remove"), this);
+    remove_->setObjectName(QStringLiteral("heads.remove"));
+    remove_->setAutoDefault(false);
+    connect(add_, &QPushButton::clicked, this, &CHeadsOverview::OnAdd);
+    connect(remove_, &QPushButton::clicked, this, &CHeadsOverview::OnRemove);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("heads.status"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add_);
+    buttons->addWidget(remove_);
+    buttons->addStretch(1);
+    buttons->addWidget(status_);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(faultsOnly_);
+    main->addWidget(scroll_, 1);
+    main->addLayout(buttons);
+
+    auto* quit = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Q")), this);
+    connect(quit, &QShortcut::activated, this, [this] { model_.QuitAll(); });
+
+    refresh_.setSingleShot(true);
+    refresh_.setInterval(kRefreshMs);
+    connect(&refresh_, &QTimer::timeout, this, &CHeadsOverview::RefreshNow);
+    Rebuild();
+}
+
+CHeadsOverview::~CHeadsOverview() {
+    ListenToHeads(false);
+}
+
+void CHeadsOverview::ListenToHeads(bool listen) {
+    for (Head* head : model_.Heads())
+        head->SetChangeListener(listen ? std::function<void()>([this] { ScheduleRefresh(); })
+                                       : std::function<void()>());
+}
+
+void CHeadsOverview::Rebuild() {
+    current_ = nullptr;
+    for (CHeadTile* tile : all_) tile->deleteLater();
+    all_.clear();
+    tiles_.clear();
+    for (Head* head : model_.Heads()) {
+        auto* tile = new CHeadTile(*head, grid_);
+        tile->hide();
+        connect(tile, &CHeadTile::opened, this, [this](Head* opened) { model_.OpenHead(*opened); });
+        connect(tile, &CHeadTile::moveRequested, this,
+                [this, tile](int dx, int dy) { Move(tile, dx, dy); });
+        connect(tile, &CHeadTile::focused, this, [this, tile] { current_ = tile; });
+        all_.push_back(tile);
+    }
+    ListenToHeads(true);
+    Layout();
+}
+
+void CHeadsOverview::ScheduleRefresh() {
+    if (!refresh_.isActive()) refresh_.start();
+}
+
+void CHeadsOverview::RefreshNow() {
+    refresh_.stop();
+    for (CHeadTile* tile : all_) tile->Refresh();
+    Layout();
+}
+
+void CHeadsOverview::Layout() {
+    std::vector<const Head*> heads;
+    for (CHeadTile* tile : all_) heads.push_back(&tile->ShownHead());
+    const std::vector<const Head*> order = TileOrder(heads, faultsOnly_->isChecked());
+    std::vector<CHeadTile*> shown;
+    for (const Head* head : order)
+        for (CHeadTile* tile : all_)
+            if (&tile->ShownHead() == head) shown.push_back(tile);
+    int faulty = 0;
+    for (const Head* head : heads) faulty += head->Status().HasFaults() ? 1 : 0;
+    status_->setText(QStringLiteral("%1 heads, %2 with faults").arg(heads.size()).arg(faulty));
+    if (shown == tiles_) return;  // the same tiles in the same places
+    tiles_ = std::move(shown);
+    for (CHeadTile* tile : all_) {
+        layout_->removeWidget(tile);
+        tile->hide();
+    }
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
+        layout_->addWidget(tiles_[i], static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns);
+        tiles_[i]->show();
+    }
+    // Tab goes through the tiles in reading order, then the buttons.
+    QWidget* previous = faultsOnly_;
+    for (CHeadTile* tile : tiles_) {
+        setTabOrder(previous, tile);
+        previous = tile;
+    }
+    setTabOrder(previous, add_);
+    setTabOrder(add_, remove_);
+}
+
+void CHeadsOverview::Move(CHeadTile* from, int dx, int dy) {
+    const auto it = std::find(tiles_.begin(), tiles_.end(), from);
+    if (it == tiles_.end()) return;
+    const int index = static_cast<int>(it - tiles_.begin());
+    const int to = index + dx + dy * kColumns;
+    if (to < 0 || to >= static_cast<int>(tiles_.size())) return;
+    tiles_[static_cast<std::size_t>(to)]->setFocus(Qt::OtherFocusReason);
+    scroll_->ensureWidgetVisible(tiles_[static_cast<std::size_t>(to)]);
+}
+
+void CHeadsOverview::OnAdd() {
+    std::string name;
+    std::string link;
+    if (!askHead_ || !askHead_(this, name, link) || name.empty()) return;
+    const std::string problem = model_.AddHead(name, link);
+    if (!problem.empty()) {
+        AskRequest request;
+        request.parent = this;
+        request.caption = QStringLiteral("Add head");
+        request.text = QStringLiteral("The head could not be added: %1.")
+                           .arg(FromDeviceText(problem));
+        request.icon = AskIcon::Error;
+        Ask(request);
+        return;
+    }
+    Rebuild();
+}
+
+void CHeadsOverview::OnRemove() {
+    // The tile that had the focus before the button took it.
+    CHeadTile* tile = nullptr;
+    for (CHeadTile* candidate : tiles_)
+        if (candidate == current_ || candidate->hasFocus()) tile = candidate;
+    if (!tile) return;
+    AskRequest request;
+    request.parent = this;
+    request.caption = QStringLiteral("Remove head");
+    request.text = QStringLiteral("Let the head \"%1\" go and remove it?")
+                       .arg(FromDeviceText(tile->ShownHead().Name()));
+    request.buttons = AskButtons::OkCancel;
+    request.icon = AskIcon::Question;
+    if (Ask(request) != AskAnswer::Ok) return;
+    Head& head = tile->ShownHead();
+    head.SetChangeListener(nullptr);
+    model_.RemoveHead(head);
+    Rebuild();
+}
+
+void CHeadsOverview::reject() {
+    // Escape does not end the program.
+    if (!closeEnds_) QDialog::reject();
+}
+
+void CHeadsOverview::closeEvent(QCloseEvent* event) {
+    if (!closeEnds_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    model_.QuitAll();
+}
+
+}  // namespace korva
