@@ -24,7 +24,10 @@ struct CControlApp::Running {
 };
 
 CControlApp::CControlApp(StartOptions options)
-    : options_(std::move(options)), registry_(MakeStandardRegistry()) {}
+    : CControlApp(std::move(options), MakeStandardRegistry()) {}
+
+CControlApp::CControlApp(StartOptions options, TransportRegistry registry)
+    : options_(std::move(options)), registry_(std::move(registry)) {}
 
 CControlApp::~CControlApp() {
     // Windows before their heads, the Heads window before both.

@@ -32,6 +32,8 @@ public:
     static constexpr const char* kVersion = KORVA_VERSION;
 
     explicit CControlApp(StartOptions options = {});
+    // With the kinds of link of `registry` (relays on other ports, in tests).
+    CControlApp(StartOptions options, TransportRegistry registry);
     ~CControlApp() override;
 
     // Names the application for the stored setting; call right after the application object

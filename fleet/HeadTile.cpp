@@ -104,8 +104,8 @@ void CHeadTile::paintEvent(QPaintEvent*) {
     painter.setBrush(lamp.isValid() ? lamp : palette().color(QPalette::Base));
     painter.drawEllipse(kPad, y + 2, dot, dot);
     painter.setBrush(Qt::NoBrush);
-    painter.drawText(QRect(kPad + dot + 4, y, width - dot - 4, line), Qt::AlignLeft | Qt::AlignVCenter,
-                     FromDeviceText(look_.mode));
+    painter.drawText(QRect(kPad + dot + 4, y, width - dot - 4, line),
+                     Qt::AlignLeft | Qt::AlignVCenter, FromDeviceText(look_.mode));
     y += line;
 
     const int stateTop = area.height() - kPad - line;
@@ -124,7 +124,8 @@ void CHeadTile::paintEvent(QPaintEvent*) {
     painter.drawText(state.adjusted(kPad, 0, -kPad, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(FromDeviceText(look_.stateLine), Qt::ElideRight, width));
 
-    painter.setPen(hasFocus() ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid));
+    painter.setPen(hasFocus() ? palette().color(QPalette::Highlight)
+                              : palette().color(QPalette::Mid));
     painter.drawRect(area.adjusted(0, 0, -1, -1));
     if (hasFocus()) painter.drawRect(area.adjusted(1, 1, -2, -2));
 }

@@ -155,7 +155,8 @@ void CHeadsOverview::Layout() {
         tile->hide();
     }
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
-        layout_->addWidget(tiles_[i], static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns);
+        layout_->addWidget(tiles_[i], static_cast<int>(i) / kColumns,
+                           static_cast<int>(i) % kColumns);
         tiles_[i]->show();
     }
     // Tab goes through the tiles in reading order, then the buttons.
@@ -187,8 +188,8 @@ void CHeadsOverview::OnAdd() {
         AskRequest request;
         request.parent = this;
         request.caption = QStringLiteral("Add head");
-        request.text = QStringLiteral("The head could not be added: %1.")
-                           .arg(FromDeviceText(problem));
+        request.text =
+            QStringLiteral("The head could not be added: %1.").arg(FromDeviceText(problem));
         request.icon = AskIcon::Error;
         Ask(request);
         return;

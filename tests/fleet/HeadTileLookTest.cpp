@@ -1,0 +1,55 @@
+// What a head's tile says: from the head's own state and reports, without drawing.
+#include "fleet/HeadTileLook.h"
+
+#include <gtest/gtest.h>
+
+#include "head/Head.h"
+#include "status/StatusRequest.h"
+#include "session/SessionHost.h"
+
+namespace korva {
+namespace {
+
+// A host that is never asked anything: these heads are never connected.
+class IdleHost : public SessionHost {
+public:
+    void WatchLine(Transport*) override {}
+    void WatchWritable(bool) override {}
+    void ArmDeadline(LinkTime) override {}
+};
+
+// Plays the status request's lines into the head, as its session would.
+void Report(Head& head, const std::string& line) {
+    head.Requests().Find<CStatusRequest>()->OnReply(line);
+}
+
+TEST(HeadTileLook, SaysTheHeadsStateModeReadingsAndFaults) {
+    IdleHost host;
+    Head head("Stage left", host);
+    HeadTileLook look = LookOf(head);
+    EXPECT_EQ(look.name, "Stage left");
+    EXPECT_EQ(look.mode, "- - -");
+    EXPECT_EQ(look.state, TileState::Offline);
+    EXPECT_EQ(look.stateLine, "Try to connect ...");
+    EXPECT_EQ(look.accessibleName.rfind("Stage left: Try to connect ...", 0), 0u);
+
+    Report(head, "?LEV 060 M ACK");
+    Report(head, "?STAT MDRN KYON ILON PW294 NT25.5 DT25.9 DC01.8 HT30.2 ACK");
+    look = LookOf(head);
+    EXPECT_EQ(look.mode, "RUN 60%");
+    EXPECT_EQ(look.lamp, TileLamp::Run);
+    ASSERT_EQ(look.readings.size(), 5u);
+    EXPECT_EQ(look.readings[0], "Power 294 W");
+    EXPECT_EQ(look.readings[2].rfind("Diode 25.9", 0), 0u) << look.readings[2];
+}
+
+TEST(HeadTileLook, WithoutFaultsTheOrderIsTheGivenOneAndTheFilterShowsNone) {
+    IdleHost host;
+    Head a("A", host), b("B", host), c("C", host);
+    const std::vector<const Head*> heads{&a, &b, &c};
+    EXPECT_EQ(TileOrder(heads, false), heads);
+    EXPECT_TRUE(TileOrder(heads, true).empty());
+}
+
+}  // namespace
+}  // namespace korva
