@@ -18,13 +18,6 @@ CRemoteLink::CRemoteLink() : CRemoteLink(Settings{}) {}
 
 namespace {
 
-std::shared_ptr<CallbackHub> OwnHub(const CRemoteLink::Settings& settings) {
-    CallbackHub::Settings hub;
-    hub.address = settings.callbackAddress;
-    hub.port = settings.callbackPort;
-    return std::make_shared<CallbackHub>(hub);
-}
-
 // The canonical dotted form of an IPv4 address written as one; empty for anything else (a host
 // name, which only the resolver can turn into an address).
 std::string DottedAddress(const std::string& text) {
@@ -35,8 +28,16 @@ std::string DottedAddress(const std::string& text) {
 
 }  // namespace
 
+CallbackHub::Settings CRemoteLink::HubSettings(const Settings& settings) {
+    CallbackHub::Settings hub;
+    hub.address = settings.callbackAddress;
+    hub.port = settings.callbackPort;
+    return hub;
+}
+
 CRemoteLink::CRemoteLink(Settings settings, std::shared_ptr<CallbackHub> hub)
-    : settings_(std::move(settings)), hub_(hub ? std::move(hub) : OwnHub(settings_)) {
+    : settings_(std::move(settings)),
+      hub_(hub ? std::move(hub) : std::make_shared<CallbackHub>(HubSettings(settings_))) {
     worker_ = std::thread(&CRemoteLink::WorkerLoop, this);
 }
 

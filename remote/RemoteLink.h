@@ -53,6 +53,8 @@ public:
     // `hub` is the callback server shared with the other links of this program; without one
     // the link has a server of its own on the settings' callback address and port.
     explicit CRemoteLink(Settings settings, std::shared_ptr<CallbackHub> hub = nullptr);
+    // The callback server the settings describe.
+    static CallbackHub::Settings HubSettings(const Settings& settings);
     ~CRemoteLink() override;
     CRemoteLink(const CRemoteLink&) = delete;
     CRemoteLink& operator=(const CRemoteLink&) = delete;
