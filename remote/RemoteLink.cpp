@@ -102,6 +102,14 @@ bool CRemoteLink::WaitIdle(int ms) {
 
 bool CRemoteLink::Start(const std::string& name, const std::string& clientAddressText,
                         std::int32_t number, const std::string& remoteAddressText) {
+    bool holding = false;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        holding = ticket_ != 0;
+    }
+    // A session still holding its relay is ended first, detach and all.
+    if (holding) Stop();
+
     name_ = name;
     number_ = number;
     remoteText_ = remoteAddressText;
