@@ -1,5 +1,7 @@
 #include "remote/RemoteLink.h"
 
+#include <arpa/inet.h>
+
 #include <utility>
 
 #include "link/LogSink.h"
@@ -7,50 +9,55 @@
 #include "remote/RemoteAddress.h"
 #include "remote/RpcClient.h"
 #include "remote/RpcPdu.h"
-#include "remote/RpcServer.h"
 #include "remote/RpcStubs.h"
+#include "remote/SocketIo.h"
 
 namespace korva {
 
 CRemoteLink::CRemoteLink() : CRemoteLink(Settings{}) {}
 
-CRemoteLink::CRemoteLink(Settings settings)
+namespace {
+
+// The canonical dotted form of an IPv4 address written as one; empty for anything else (a host
+// name, which only the resolver can turn into an address).
+std::string DottedAddress(const std::string& text) {
+    in_addr address{};
+    if (::inet_pton(AF_INET, text.c_str(), &address) != 1) return {};
+    return rpc::AddressText(address);
+}
+
+}  // namespace
+
+CallbackHub::Settings CRemoteLink::HubSettings(const Settings& settings) {
+    CallbackHub::Settings hub;
+    hub.address = settings.callbackAddress;
+    hub.port = settings.callbackPort;
+    return hub;
+}
+
+CRemoteLink::CRemoteLink(Settings settings, std::shared_ptr<CallbackHub> hub)
     : settings_(std::move(settings)),
-      relayPort_(settings_.relayPort),
-      callbackPort_(settings_.callbackPort) {
-    server_ = std::make_unique<rpc::RpcServer>(
-        rpc::kCallbackInterface,
-        [this](const std::string& peer, std::uint16_t opnum, const rpc::Bytes& stub) {
-            return OnCallback(peer, opnum, stub);
-        });
-    // Hosts the callback server refuses or closes reach the Messages log as counts.
-    server_->SetLog(std::make_shared<rpc::LogLimiter>([this](const std::string& line) {
-        std::lock_guard<std::mutex> lock(stateMutex_);
-        logLines_.push_back("Remote: callback server: " + line);
-    }));
+      hub_(hub ? std::move(hub) : std::make_shared<CallbackHub>(HubSettings(settings_))) {
     worker_ = std::thread(&CRemoteLink::WorkerLoop, this);
 }
 
 CRemoteLink::~CRemoteLink() {
-    if (open_) Stop();
+    // Ends the session even when it was started without Open: a claim left at the hub would
+    // name a link that is gone.
+    Stop();
     {
         std::lock_guard<std::mutex> lock(jobsMutex_);
         quitting_ = true;
     }
     jobsChanged_.notify_all();
     worker_.join();
-    server_->Stop();
+    hub_->Forget(this);
 }
 
 void CRemoteLink::SetAddresses(const std::string& remoteAddressText,
                                const std::string& clientAddressText) {
     remoteText_ = remoteAddressText;
     clientText_ = clientAddressText;
-}
-
-void CRemoteLink::SetPorts(std::uint16_t relayPort, std::uint16_t callbackPort) {
-    relayPort_ = relayPort;
-    callbackPort_ = callbackPort;
 }
 
 void CRemoteLink::SetRelayNotify(std::function<void()> notify) {
@@ -95,11 +102,26 @@ bool CRemoteLink::WaitIdle(int ms) {
 
 bool CRemoteLink::Start(const std::string& name, const std::string& clientAddressText,
                         std::int32_t number, const std::string& remoteAddressText) {
+    bool holding = false;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        holding = ticket_ != 0;
+    }
+    // A session still holding its relay is ended first, detach and all.
+    if (holding) Stop();
+
     name_ = name;
     number_ = number;
     remoteText_ = remoteAddressText;
     clientText_ = clientAddressText;
     address_ = ParseClientAddress(clientAddressText);
+
+    // An address as written is claimed here, so that a relay another link uses is refused before
+    // the call returns; a host name is claimed on the worker once it is resolved.
+    std::string refusal;
+    CallbackHub::Ticket ticket = 0;
+    const std::string dotted = DottedAddress(remoteText_);
+    if (!dotted.empty()) ticket = hub_->Claim(dotted, this, refusal);
 
     rpc::RelayArguments args;
     args.address = address_;
@@ -109,15 +131,20 @@ bool CRemoteLink::Start(const std::string& name, const std::string& clientAddres
     {
         std::lock_guard<std::mutex> lock(stateMutex_);
         session = ++session_;
-        attachFinished_ = false;
+        ticket_ = ticket;
+        refusal_ = refusal;
+        attachFinished_ = !refusal.empty();
         attachAccepted_ = false;
         failurePending_ = false;
         backoffUntil_ = {};
         received_.clear();
     }
-    Post([this, session, host = remoteText_, relayPort = relayPort_, callbackPort = callbackPort_,
-          stub = rpc::EncodeRelayAttach(args)] {
-        Attach(session, host, relayPort, callbackPort, stub);
+    if (!refusal.empty()) {
+        lastError_ = refusal;
+        return false;
+    }
+    Post([this, session, host = remoteText_, ticket, stub = rpc::EncodeRelayAttach(args)] {
+        Attach(session, host, ticket, stub);
     });
 
     std::unique_lock<std::mutex> lock(stateMutex_);
@@ -126,27 +153,49 @@ bool CRemoteLink::Start(const std::string& name, const std::string& clientAddres
     return session_ == session && attachAccepted_;
 }
 
-void CRemoteLink::Attach(std::uint64_t session, const std::string& host, std::uint16_t relayPort,
-                         std::uint16_t callbackPort, const rpc::Bytes& stub) {
-    rpc::CallTarget target{
-        host, relayPort, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
-    const rpc::CallOutcome outcome =
-        rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelayAttach, stub);
+void CRemoteLink::Attach(std::uint64_t session, const std::string& host, CallbackHub::Ticket ticket,
+                         const rpc::Bytes& stub) {
+    std::string refusal;
+    rpc::CallOutcome outcome;
+    if (ticket == 0) {
+        // A host name: resolved once here, and the relay behind it claimed before it is called.
+        in_addr address{};
+        std::string reason;
+        if (!rpc::ResolveIpv4(host, address, reason)) {
+            outcome.error = "resolve " + host + ": " + reason;
+        } else {
+            ticket = hub_->Claim(rpc::AddressText(address), this, refusal);
+            bool current = false;
+            {
+                std::lock_guard<std::mutex> lock(stateMutex_);
+                current = session_ == session;
+                if (current && ticket != 0) ticket_ = ticket;
+                if (current && ticket == 0) refusal_ = refusal;
+            }
+            if (!current) {
+                // Stopped before it began: nothing was sent, nothing is held.
+                if (ticket != 0) hub_->Release(ticket);
+                return;
+            }
+            if (ticket == 0) outcome.error = refusal;
+        }
+    }
+    if (ticket != 0) {
+        rpc::CallTarget target{
+            host, settings_.relayPort, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
+        outcome = rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelayAttach, stub);
+    }
     std::string serverError;
     bool serving = false;
     bool current = false;
     if (outcome.ok) {
         {
             // A Stop that came while the relay was answering has ended this session: its
-            // replies are not wanted any more.
+            // replies are not wanted any more (and the hub no longer takes them).
             std::lock_guard<std::mutex> lock(stateMutex_);
             current = session_ == session;
-            if (current) relayPeer_ = outcome.peerAddress;
         }
-        // Only the relay may connect to the callback server; any other host is closed at once.
-        if (current) server_->SetAllowedHosts({outcome.peerAddress});
-        serving = current && (server_->Running() ||
-                              server_->Start(settings_.callbackAddress, callbackPort, serverError));
+        serving = current && hub_->Activate(ticket, serverError);
     }
     std::lock_guard<std::mutex> lock(stateMutex_);
     if (session_ == session) {
@@ -160,7 +209,7 @@ void CRemoteLink::Attach(std::uint64_t session, const std::string& host, std::ui
         backoffUntil_ =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(settings_.backoffMs);
         logLines_.push_back("Remote: " + outcome.error);
-    } else if (current && !serving) {
+    } else if (current && !serving && !serverError.empty()) {
         // Texts can still be sent, but no reply will arrive.
         logLines_.push_back("Remote: callback server: " + serverError);
     }
@@ -171,6 +220,11 @@ long CRemoteLink::SendText(const std::string& text) {
     outgoing_ = text;
     {
         std::lock_guard<std::mutex> lock(stateMutex_);
+        if (!refusal_.empty() && !failurePending_) {
+            // Whatever we sent would reach the head of the link that uses the relay.
+            lastError_ = refusal_;
+            return 0;
+        }
         if (failurePending_) {
             // The failure of an earlier call is this write's answer; the text is not sent.
             failurePending_ = false;
@@ -201,7 +255,7 @@ long CRemoteLink::SendText(const std::string& text) {
         epoch = failures_;
     }
     Post(
-        [this, epoch, host = remoteText_, port = relayPort_, stub = rpc::EncodeRelaySend(args)] {
+        [this, epoch, host = remoteText_, stub = rpc::EncodeRelaySend(args)] {
             {
                 std::lock_guard<std::mutex> lock(jobsMutex_);
                 --waitingSends_;
@@ -217,7 +271,7 @@ long CRemoteLink::SendText(const std::string& text) {
                 if (failures_ != epoch) return;
             }
             rpc::CallTarget target{
-                host, port, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
+                host, settings_.relayPort, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
             const rpc::CallOutcome outcome =
                 rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelaySend, stub);
             if (!outcome.ok) NoteFailure(outcome.error);
@@ -241,35 +295,42 @@ void CRemoteLink::Stop() {
     args.address = address_;
     args.number = number_;
     args.name = name_;
+    CallbackHub::Ticket ticket = 0;
     {
         std::lock_guard<std::mutex> lock(stateMutex_);
         ++session_;
-        // Replies of this session must not reach the next one.
-        relayPeer_.clear();
-        received_.clear();
+        ticket = std::exchange(ticket_, 0);
         attachDone_.notify_all();
     }
-    Post([this, host = remoteText_, port = relayPort_, stub = rpc::EncodeRelayAttach(args)] {
-        rpc::CallTarget target{host, port, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
+    // Replies of this session must not reach the next one: none is taken after this, and what
+    // came before is dropped.
+    if (ticket != 0) hub_->Deactivate(ticket);
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        received_.clear();
+    }
+    // Without a claim nothing was attached; a detach would only reach a relay another link
+    // uses, which cannot tell us apart.
+    if (ticket == 0) return;
+    Post([this, ticket, host = remoteText_, stub = rpc::EncodeRelayAttach(args)] {
+        rpc::CallTarget target{
+            host, settings_.relayPort, {}, settings_.connectTimeoutMs, settings_.callTimeoutMs};
         // Whether the relay heard us does not change what we do.
         rpc::CallProcedure(target, rpc::kRelayInterface, rpc::op::kRelayDetach, stub);
-        server_->Stop();
+        // Only now may another link claim the relay: its attach cannot be overtaken by our
+        // detach.
+        hub_->Release(ticket);
     });
 }
 
-// ---- the callback server ----
+// ---- the callback hub's calls ----
 
-std::uint32_t CRemoteLink::OnCallback(const std::string& peer, std::uint16_t opnum,
-                                      const rpc::Bytes& stub) {
+std::uint32_t CRemoteLink::OnRelayCall(std::uint16_t opnum, const rpc::Bytes& stub) {
     if (opnum != rpc::op::kCallbackText) return rpc::status::kOperationOutOfRange;
     std::string text;
     if (!rpc::DecodeCallbackText(stub, text)) return rpc::status::kBadStubData;
     {
         std::lock_guard<std::mutex> lock(stateMutex_);
-        if (relayPeer_.empty() || peer != relayPeer_) {
-            logLines_.push_back("Remote: callback from " + peer + " refused");
-            return rpc::status::kAccessDenied;
-        }
         if (received_.size() + text.size() > kMaxBufferedBytes) {
             logLines_.push_back("Remote: relayed text dropped, " +
                                 std::to_string(received_.size()) + " bytes not yet read");
@@ -283,12 +344,22 @@ std::uint32_t CRemoteLink::OnCallback(const std::string& peer, std::uint16_t opn
     return 0;
 }
 
+void CRemoteLink::OnServerLog(const std::string& line) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    logLines_.push_back("Remote: callback server: " + line);
+}
+
 bool CRemoteLink::CallbackServing() const {
-    return server_->Running();
+    CallbackHub::Ticket ticket = 0;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        ticket = ticket_;
+    }
+    return hub_->Serves(ticket);
 }
 
 std::uint16_t CRemoteLink::CallbackPort() const {
-    return server_->Port();
+    return hub_->Port();
 }
 
 // ---- Transport ----
@@ -296,9 +367,21 @@ std::uint16_t CRemoteLink::CallbackPort() const {
 bool CRemoteLink::Open(const std::string& /*portName*/) {
     FlushLog();
     if (open_) Stop();
-    Start(kName, clientText_, kNumber, remoteText_);
-    open_ = true;
     lastError_.clear();
+    Start(kName, clientText_, kNumber, remoteText_);
+    std::string refusal;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        refusal = refusal_;
+    }
+    if (!refusal.empty()) {
+        Stop();
+        open_ = false;
+        lastError_ = refusal;
+        FlushLog();
+        return false;
+    }
+    open_ = true;
     return true;
 }
 

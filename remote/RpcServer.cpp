@@ -192,10 +192,10 @@ bool RpcServer::AcceptOne() {
             open.push_back(worker.get());
             hosts.push_back(worker->host);
         }
-        SlotDecision decision = DecideSlot(hosts, host, limits_.slots);
+        SlotDecision decision = DecideSlot(hosts, host, limits_.connections);
         // Connections told to go may still be finishing a call; they count against a hard
         // ceiling so that threads cannot pile up faster than they end.
-        if (workers_.size() >= 2 * limits_.slots.total) decision.admit = false;
+        if (workers_.size() >= 2 * limits_.connections.total) decision.admit = false;
         if (decision.admit && decision.evict >= 0) {
             Worker* victim = open[static_cast<std::size_t>(decision.evict)];
             victim->displaced = true;

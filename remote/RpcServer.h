@@ -32,7 +32,7 @@ public:
                                                 const Bytes& stub)>;
 
     struct Limits {
-        SlotLimits slots;
+        SlotLimits connections;
         // From the connection until its bind, and from the bind until its first call: a client
         // sends both at once, so only a peer that means to hold the connection waits longer.
         int bindTimeoutMs = 3000;

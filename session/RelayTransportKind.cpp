@@ -5,7 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace korva {
+
+RelayTransportKind::RelayTransportKind(CRemoteLink::Settings settings)
+    : settings_(std::move(settings)),
+      hub_(std::make_shared<CallbackHub>(CRemoteLink::HubSettings(settings_))) {}
 
 bool RelayTransportKind::Claims(const std::string& spec) const {
     return spec == kRelayPortName || spec.rfind(kRelaySpecPrefix, 0) == 0;
@@ -47,7 +53,7 @@ std::string RelayTransportKind::RoutedLocalAddress(const std::string& remote) {
 std::unique_ptr<Transport> RelayTransportKind::Make(const std::string& spec, CLogSink* log) const {
     RelaySpec relay;
     if (!ParseRelaySpec(spec, relay, nullptr)) return nullptr;
-    auto link = std::make_unique<CRemoteLink>(settings_);
+    auto link = std::make_unique<CRemoteLink>(settings_, hub_);
     const std::string client =
         relay.clientAddress.empty() ? RoutedLocalAddress(relay.remoteAddress) : relay.clientAddress;
     link->SetAddresses(relay.remoteAddress, client);

@@ -1,8 +1,12 @@
 #pragma once
 // Heads behind the relay program on another PC: "relay:REMOTE_IP[/CLIENT_IP]", and "Remote" in
 // the port box. The line is a remote link to the relay, made for each connection with the
-// addresses of the spec.
+// addresses of the spec; every link the kind makes is called back through its one callback hub,
+// which hands each relay's lines to the link of that relay and refuses a second link to it.
 
+#include <memory>
+
+#include "remote/CallbackHub.h"
 #include "remote/RemoteLink.h"
 #include "session/TransportRegistry.h"
 
@@ -10,8 +14,7 @@ namespace korva {
 
 class RelayTransportKind : public TransportKind {
 public:
-    explicit RelayTransportKind(CRemoteLink::Settings settings = {})
-        : settings_(std::move(settings)) {}
+    explicit RelayTransportKind(CRemoteLink::Settings settings = {});
 
     bool Claims(const std::string& spec) const override;
     std::string Problem(const std::string& spec) const override;
@@ -25,8 +28,16 @@ public:
     // The local address the system would send to `remote` from; "127.0.0.1" when it has none.
     static std::string RoutedLocalAddress(const std::string& remote);
 
+    // The callback server of the links this kind makes (on the settings' callback address and
+    // port).
+    CallbackHub& Hub() const { return *hub_; }
+
 private:
     CRemoteLink::Settings settings_;
+    // Shared, not owned outright: Make is const, yet each link it makes registers with the hub
+    // (the hub's state is the links', not the kind's), and a link may outlive the kind that
+    // made it, so each link holds the hub as well.
+    std::shared_ptr<CallbackHub> hub_;
 };
 
 }  // namespace korva

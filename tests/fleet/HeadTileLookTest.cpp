@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "head/Head.h"
-#include "status/StatusRequest.h"
 #include "session/SessionHost.h"
+#include "status/StatusRequest.h"
 
 namespace korva {
 namespace {

@@ -38,7 +38,7 @@ protected:
         PanelWindowTest::TearDown();
     }
     std::unique_ptr<testing::SimulatedHead> StartHead(const char* name,
-                                                     std::vector<std::string> options) {
+                                                      std::vector<std::string> options) {
         auto head = std::make_unique<testing::SimulatedHead>(dir_.path().toStdString(),
                                                              std::move(options), name);
         EXPECT_TRUE(head->Started());
@@ -71,9 +71,10 @@ protected:
 
 TEST_F(HeadsEndToEnd, ThreeHeadsOneBehindARelayEachKeepsItsOwnTile) {
     ASSERT_NE(relayPort_.Port(), 0);
-    auto left = StartHead("left", {"--fault", "DI=0002", "--unasked-errors", "--error-period", "1"});
-    auto right = StartHead("right", {"--start-mode", "SL", "--silent-after", "6", "--silent-for",
-                                     "120"});
+    auto left =
+        StartHead("left", {"--fault", "DI=0002", "--unasked-errors", "--error-period", "1"});
+    auto right =
+        StartHead("right", {"--start-mode", "SL", "--silent-after", "6", "--silent-for", "120"});
     auto ceiling = StartHead("ceiling", {"--start-mode", "SL"});
     relay_ = std::make_unique<testing::ChildProcess>(std::vector<std::string>{
         KORVA_RELAY_PATH, "--device", ceiling->Link(), "--listen", "127.0.0.1", "--port",
@@ -82,9 +83,8 @@ TEST_F(HeadsEndToEnd, ThreeHeadsOneBehindARelayEachKeepsItsOwnTile) {
     ASSERT_TRUE(relay_->ReadLine(line)) << "korva-relay did not start";
 
     StartOptions options;
-    options.heads = {{"left", left->Link()},
-                     {"right", right->Link()},
-                     {"ceiling", "relay:127.0.0.1/127.0.0.1"}};
+    options.heads = {
+        {"left", left->Link()}, {"right", right->Link()}, {"ceiling", "relay:127.0.0.1/127.0.0.1"}};
     app_ = std::make_unique<CControlApp>(options, Registry());
     int status = 0;
     ASSERT_TRUE(app_->Start(status));

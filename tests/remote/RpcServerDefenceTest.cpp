@@ -146,7 +146,7 @@ TEST(DefendedServer, HostsNotAllowedAreRefusedAsTheyConnectAndLoggedAsACount) {
 TEST(DefendedServer, NoHostHoldsMoreThanItsShareAndAnotherHostAlwaysGetsIn) {
     // Deadlines far off, so that only the caps decide who holds what.
     rpc::RpcServer::Limits limits = Limits(10000, 10000, 10000);
-    limits.slots = {8, 3};
+    limits.connections = {8, 3};
     Served served(limits);
     ASSERT_TRUE(served.Start());
     std::vector<std::unique_ptr<HostileHost>> greedy;
