@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "head/Head.h"
 #include "platform/DeviceText.h"
@@ -71,8 +72,10 @@ void CHeadTile::Refresh() {
 
 QSize CHeadTile::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QLatin1Char('M')) * 22 + 2 * kPad,
-            metrics.height() * kLines + 3 * kPad};
+    // As wide as the longest reading, so that none is cut.
+    const int widest = std::max(metrics.horizontalAdvance(QStringLiteral("Diode current 00.0 A")),
+                                metrics.horizontalAdvance(QStringLiteral("Laser not responding!")));
+    return {widest + 3 * kPad, metrics.height() * kLines + 3 * kPad};
 }
 
 void CHeadTile::paintEvent(QPaintEvent*) {

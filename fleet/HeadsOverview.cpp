@@ -149,6 +149,15 @@ void CHeadsOverview::Layout() {
     for (const Head* head : heads) faulty += head->Status().HasFaults() ? 1 : 0;
     status_->setText(QStringLiteral("%1 heads, %2 with faults").arg(heads.size()).arg(faulty));
     if (shown == tiles_) return;  // the same tiles in the same places
+    // Wide enough for a row of tiles at first; the operator may size it afterwards.
+    if (!sized_ && !all_.empty()) {
+        sized_ = true;
+        const QSize tile = all_.front()->sizeHint();
+        const int columns = std::min<int>(kColumns, static_cast<int>(all_.size()));
+        const int rows = std::min(2, (static_cast<int>(all_.size()) + kColumns - 1) / kColumns);
+        scroll_->setMinimumSize(columns * (tile.width() + layout_->horizontalSpacing()) + 24,
+                                rows * (tile.height() + layout_->verticalSpacing()) + 24);
+    }
     tiles_ = std::move(shown);
     for (CHeadTile* tile : all_) {
         layout_->removeWidget(tile);

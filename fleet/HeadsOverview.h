@@ -87,6 +87,7 @@ private:
     CHeadTile* current_ = nullptr;   // the tile last focused, for Remove
     QTimer refresh_;
     bool closeEnds_ = false;
+    bool sized_ = false;
     HeadAsker askHead_;
 };
 
