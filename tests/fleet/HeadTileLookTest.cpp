@@ -4,19 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "head/Head.h"
-#include "session/SessionHost.h"
 #include "status/StatusRequest.h"
+#include "tests/support/IdleSessionHost.h"
 
 namespace korva {
 namespace {
 
-// A host that is never asked anything: these heads are never connected.
-class IdleHost : public SessionHost {
-public:
-    void WatchLine(Transport*) override {}
-    void WatchWritable(bool) override {}
-    void ArmDeadline(LinkTime) override {}
-};
+using IdleHost = testing::IdleSessionHost;
 
 // Plays the status request's lines into the head, as its session would.
 void Report(Head& head, const std::string& line) {

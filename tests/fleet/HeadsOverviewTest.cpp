@@ -16,17 +16,12 @@
 #include "fleet/HeadTile.h"
 #include "head/Head.h"
 #include "platform/Ask.h"
-#include "session/SessionHost.h"
+#include "tests/support/IdleSessionHost.h"
 
 namespace korva {
 namespace {
 
-class IdleHost : public SessionHost {
-public:
-    void WatchLine(Transport*) override {}
-    void WatchWritable(bool) override {}
-    void ArmDeadline(LinkTime) override {}
-};
+using IdleHost = testing::IdleSessionHost;
 
 class FakeModel : public HeadsModel {
 public:
