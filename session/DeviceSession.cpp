@@ -24,6 +24,7 @@ DeviceSession::DeviceSession(ConnectionView& view, SessionHost& host, LinkClock 
       clock_(clock),
       ownRegistry_(registry ? nullptr : StandardRegistry()),
       registry_(registry ? registry : ownRegistry_.get()),
+      lineWatch_(host),
       devicePresent_([this](const std::string& spec) { return registry_->DevicePresent(spec); }),
       link_(clock),
       versionText_(VersionLineNotAvailable()),
@@ -200,14 +201,11 @@ bool DeviceSession::OpenLine() {
 }
 
 void DeviceSession::OpenedLine() {
-    lineFailed_ = false;
-    watchingWritable_ = false;
-    host_.WatchLine(&link_.Line());
+    lineWatch_.Opened(link_.Line());
 }
 
 void DeviceSession::ClosedLine() {
-    watchingWritable_ = false;
-    host_.WatchLine(nullptr);
+    lineWatch_.Closed();
     // The link has let go of it.
     if (!link_.IsOpen()) line_.reset();
 }
@@ -489,11 +487,8 @@ void DeviceSession::ReadLine() {
     // rest is read when the loop comes back).
     for (long total = 0; total < CDeviceLink::kReadBudget && link_.IsOpen() && !HasEnded();) {
         const long got = link_.ReadChunk();
-        if (got < 0 && !lineFailed_) {
-            // A hung-up line stays readable for ever: stop listening to it. The silence watchdog
-            // reports it in its own time, as it would a silent head.
-            lineFailed_ = true;
-            host_.WatchLine(nullptr);
+        if (got < 0 && lineWatch_.Failed()) {
+            // The silence watchdog reports it in its own time, as it would a silent head.
             Log("The line to " + portName_ + " failed");
         }
         if (got <= 0) break;
@@ -614,13 +609,7 @@ void DeviceSession::Pump() {
 }
 
 void DeviceSession::Rearm() {
-    if (link_.IsOpen() && !lineFailed_) {
-        const bool writable = link_.WantsWritable();
-        if (writable != watchingWritable_) {
-            watchingWritable_ = writable;
-            host_.WatchWritable(writable);
-        }
-    }
+    if (link_.IsOpen()) lineWatch_.WantWritable(link_.WantsWritable());
     LinkTime next = std::min(
         {link_.NextDeadline(), exitAt_, deviceWatch_.Next(), link_.IsOpen() ? pollAt_ : kNever});
     if (checksumIdleSince_ != kNever) next = std::min(next, checksumIdleSince_ + kChecksumRetry);

@@ -21,6 +21,7 @@
 #include "session/ConnectionView.h"
 #include "session/DeviceReturnWatch.h"
 #include "session/ErrorRequest.h"
+#include "session/LineWatch.h"
 #include "session/RemoteRequest.h"
 #include "session/SessionHost.h"
 #include "session/TransportRegistry.h"
@@ -195,8 +196,7 @@ private:
     bool terminalMode_ = false;
     bool errorHistoryRequested_ = false;
     bool awaitingChecksum_ = false;
-    bool lineFailed_ = false;
-    bool watchingWritable_ = false;
+    LineWatch lineWatch_;
     DevicePresence devicePresent_;
     DeviceReturnWatch deviceWatch_;
 
