@@ -97,7 +97,9 @@ void CMainDlg::Initialise() {
 }
 
 void CMainDlg::ShowRunningHead() {
-    // The head talks already: the window shows where it stands and does not connect again.
+    // The head talks already: the window shows where it stands and does not connect again. Its
+    // link is the head's, not the single window's stored port.
+    shownRunning_ = true;
     portForThisRun_ = PortToQt(head_.Spec());
     portBox_->setEditText(PortToQt(Session().Registry().PortBoxName(head_.Spec())));
     const HeadState& state = head_.State();

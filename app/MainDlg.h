@@ -128,6 +128,7 @@ private:
     std::function<void()> exit_;
     std::function<void()> showHeads_;
     bool closeHides_ = false;
+    bool shownRunning_ = false;  // shows a head that was started before the window
 
     QMenuBar* menuBar_ = nullptr;
     QAction* exitAction_ = nullptr;
