@@ -4,6 +4,9 @@
 // the signals that end it (logout, a closed terminal, Ctrl+C) letting the head go first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -207,6 +210,37 @@ TEST_F(CommandLineEndToEnd, EachEndingSignalLetsTheHeadGoAsCtrlQDoes) {
         // Having let the head go, it ends as the signal would have ended it.
         EXPECT_EQ(Ending(), std::string("killed by ") + strsignal(signo));
     }
+}
+
+TEST_F(CommandLineEndToEnd, ASignalLetsEveryHeadGoAtOnce) {
+    std::vector<std::unique_ptr<SimulatedHead>> heads;
+    QStringList arguments;
+    for (const char* name : {"north", "south", "east"}) {
+        heads.push_back(std::make_unique<SimulatedHead>(dir_.path().toStdString(),
+                                                        std::vector<std::string>{}, name));
+        ASSERT_TRUE(heads.back()->Started());
+        arguments << "--head"
+                  << QString::fromLatin1(name) + "=" + QString::fromStdString(heads.back()->Link());
+    }
+    Start(arguments);
+    // Every head online: each has been asked for its status.
+    ASSERT_TRUE(Eventually(
+        [&] {
+            return std::all_of(heads.begin(), heads.end(),
+                               [](const auto& head) { return head->CountReceived("?STAT") >= 2; });
+        },
+        20000));
+    QElapsedTimer signalled;
+    signalled.start();
+    Signal(SIGTERM);
+    ASSERT_TRUE(Ends(3 * kExitLimitMs)) << "still running";
+    Figure("SIGTERM to the end of a program with three heads", signalled);
+    for (const auto& head : heads) {
+        const int remoteOff = head->FindReceived("/REMOTE-");
+        ASSERT_GE(remoteOff, 0);
+        EXPECT_GT(head->FindReceived("!CHK-", remoteOff), remoteOff);
+    }
+    EXPECT_EQ(Ending(), std::string("killed by ") + strsignal(SIGTERM));
 }
 
 TEST_F(CommandLineEndToEnd, ASecondSignalEndsAtOnceWhileTheHeadIsNotAnswering) {
