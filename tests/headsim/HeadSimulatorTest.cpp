@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/headsim/Checksum.h"
@@ -293,6 +294,34 @@ TEST(HeadTime, SilenceWindowSwallowsCommandsAndUnaskedLines) {
     mute.silent = true;
     HeadSimulator dead(mute, At(0));
     EXPECT_TRUE(dead.OnLine("?CHK", At(1000)).empty());
+}
+
+TEST(HeadTime, SilenceComesBackEveryPeriod) {
+    std::string error;
+    HeadOptions options;
+    ASSERT_TRUE(ParseHeadOptions(
+        {"--silent-after", "30", "--silent-for", "10", "--silent-every", "60"}, options, error))
+        << error;
+    HeadSimulator head(options, At(0));
+    for (const auto& [seconds, silent] :
+         std::vector<std::pair<double, bool>>{{29.9, false},
+                                              {30, true},
+                                              {39.9, true},
+                                              {40, false},
+                                              {89.9, false},
+                                              {90, true},
+                                              {99.9, true},
+                                              {100, false},
+                                              {30 + 60 * 100 + 5, true}})
+        EXPECT_EQ(head.OnLine("?LEV", At(seconds)).empty(), silent) << "at " << seconds << " s";
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--silent-after", "5", "--silent-every", "60"},
+          {"--silent-after", "5", "--silent-for", "60", "--silent-every", "60"},
+          {"--silent-for", "1", "--silent-every", "0"}}) {
+        HeadOptions refused;
+        EXPECT_FALSE(ParseHeadOptions(bad, refused, error)) << bad.back();
+    }
 }
 
 TEST(HeadTime, HourCountersFollowTheMode) {

@@ -137,6 +137,8 @@ bool ParseHeadOptions(const std::vector<std::string>& args, HeadOptions& o, std:
             if (!seconds(o.silentAfter, 0)) return false;
         } else if (a == "--silent-for") {
             if (!seconds(o.silentFor, 0)) return false;
+        } else if (a == "--silent-every") {
+            if (!seconds(o.silentEvery, 0.1)) return false;
         } else if (a == "--refuse-all") {
             o.refuseAll = true;
         } else if (a == "--fault") {
@@ -215,6 +217,11 @@ bool ParseHeadOptions(const std::vector<std::string>& args, HeadOptions& o, std:
         error = "--hangup-every needs --return-after shorter than its period";
         return false;
     }
+    // A silence that comes back must end before the next one begins.
+    if (o.silentEvery > 0 && (o.silentFor < 0 || o.silentFor >= o.silentEvery)) {
+        error = "--silent-every needs --silent-for shorter than its period";
+        return false;
+    }
     // "--silent-for M" alone means silent for the first M seconds.
     if (o.silentFor >= 0 && o.silentAfter < 0) o.silentAfter = 0;
     return true;
@@ -276,6 +283,9 @@ Fault injection
   --silent                 never answer
   --silent-after N         stop answering after N seconds ...
   --silent-for M           ... for M seconds (alone: from the start)
+  --silent-every S         ... and again every S seconds, each silence M seconds long (M
+                           shorter than S): --silent-after 30 --silent-for 10 --silent-every 60
+                           is silent from 30 to 40 s, 90 to 100 s, ...
   --refuse-all             answer every command with the command and "ERR"
   --fault SRC=HEX          fault word of a source (DI TE NL HS RT), up to four hex digits;
                            repeatable. Reported by "?ERROR", error outputs and "/EO D"

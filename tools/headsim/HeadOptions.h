@@ -36,6 +36,7 @@ struct HeadOptions {
     bool silent = false;
     double silentAfter = -1;  // seconds; -1: not set
     double silentFor = -1;    // seconds; -1: for ever
+    double silentEvery = -1;  // seconds between the starts of two silences; -1: only one
     bool refuseAll = false;
     std::array<unsigned, kFaultSources> faults{};
     bool warning = false;

@@ -99,7 +99,10 @@ HeadSimulator::HeadSimulator(const HeadOptions& options, const Moment& start) : 
 bool HeadSimulator::IsSilent(double elapsed) const {
     if (options_.silent) return true;
     if (options_.silentAfter < 0 || elapsed < options_.silentAfter) return false;
-    return options_.silentFor < 0 || elapsed < options_.silentAfter + options_.silentFor;
+    if (options_.silentFor < 0) return true;
+    double into = elapsed - options_.silentAfter;
+    if (options_.silentEvery > 0) into = std::fmod(into, options_.silentEvery);
+    return into < options_.silentFor;
 }
 
 bool HeadSimulator::IsNoisy(double elapsed) const {
