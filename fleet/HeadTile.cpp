@@ -67,7 +67,7 @@ void CHeadTile::Refresh() {
     setObjectName(QStringLiteral("heads.tile.") + FromDeviceText(look_.name));
     setAccessibleName(FromDeviceText(look_.accessibleName));
     setAccessibleDescription(QStringLiteral("Enter opens the head's window"));
-    update();
+    Invalidate();
 }
 
 QSize CHeadTile::sizeHint() const {
@@ -79,7 +79,28 @@ QSize CHeadTile::sizeHint() const {
 }
 
 void CHeadTile::paintEvent(QPaintEvent*) {
+    if (cache_.isNull() || cache_.size() != size() * devicePixelRatioF()) {
+        cache_ = QPixmap(size() * devicePixelRatioF());
+        cache_.setDevicePixelRatio(devicePixelRatioF());
+        QPainter drawing(&cache_);
+        Draw(drawing);
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, cache_);
+}
+
+void CHeadTile::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Invalidate();
+}
+
+void CHeadTile::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) Invalidate();
+}
+
+void CHeadTile::Draw(QPainter& painter) const {
+    painter.setFont(font());
     const QRect area = rect();
     painter.fillRect(area, palette().color(QPalette::Base));
     const QFontMetrics metrics(font());
@@ -164,12 +185,12 @@ void CHeadTile::mouseDoubleClickEvent(QMouseEvent*) {
 void CHeadTile::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     emit focused();
-    update();
+    Invalidate();
 }
 
 void CHeadTile::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    update();
+    Invalidate();
 }
 
 }  // namespace korva

@@ -3,6 +3,7 @@
 // the active faults and the state line in the ticker's colours. A Tab stop; Enter or a double
 // click opens the head; a screen reader hears the whole tile in one sentence.
 
+#include <QPixmap>
 #include <QWidget>
 
 #include "fleet/HeadTileLook.h"
@@ -35,11 +36,22 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The tile drawn once for what it shows: a repaint of the Heads window (a window moved over
+    // it, a scroll) only copies it.
+    void Draw(QPainter& painter) const;
+    void Invalidate() {
+        cache_ = QPixmap();
+        update();
+    }
+
     Head& head_;
     HeadTileLook look_;
     bool shown_ = false;
+    QPixmap cache_;
 };
 
 }  // namespace korva

@@ -183,6 +183,9 @@ bool RpcServer::AcceptOne() {
     }
 
     std::string displacedHost;
+    // Connections that have ended since the last round no longer count against the ceiling
+    // below: a host that keeps reconnecting must not fill it with the dead.
+    ReapFinished(false);
     {
         std::lock_guard<std::mutex> lock(workersMutex_);
         std::vector<Worker*> open;

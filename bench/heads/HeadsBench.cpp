@@ -49,12 +49,12 @@ using korva::bench::CHeadFleet;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kOnlineWaitMs = 60000;
-constexpr int kSettleMs = 5000;        // after every head is online, before anything is measured
+constexpr int kSettleMs = 5000;         // after every head is online, before anything is measured
 constexpr int kMemorySettleMs = 10000;  // after a window opened, before its memory is read
-constexpr int kOpens = 5;      // heads whose window is opened, each for the first time
-constexpr int kSilent = 4;     // heads silent when Ctrl+Q comes
-constexpr int kSilentAfterS = 12;  // from the heads' start: they are online well before
-constexpr int kDayReports = 78546;  // a day of polls, 1.1 s apart
+constexpr int kOpens = 5;               // heads whose window is opened, each for the first time
+constexpr int kSilent = 4;              // heads silent when Ctrl+Q comes
+constexpr int kSilentAfterS = 12;       // from the heads' start: they are online well before
+constexpr int kDayReports = 78546;      // a day of polls, 1.1 s apart
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -224,8 +224,8 @@ bool RunOneHeadChild(const std::string& headsim, const std::string& dir, long& l
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--one-head"), QString::fromStdString(dir), QStringLiteral("--headsim"),
-                 QString::fromStdString(headsim)});
+                {QStringLiteral("--one-head"), QString::fromStdString(dir),
+                 QStringLiteral("--headsim"), QString::fromStdString(headsim)});
     if (!child.waitForFinished(kOnlineWaitMs + 60000) || child.exitCode() != 0) return false;
     const QByteArray out = child.readAllStandardOutput();
     return std::sscanf(out.constData(), "rss-kb %ld %ld", &live, &day) == 2;
@@ -278,7 +278,8 @@ int main(int argc, char** argv) {
     QTemporaryDir work;
     if (!work.isValid()) return 1;
     const QString dir = keep.empty() ? work.path() : QString::fromStdString(keep);
-    if (!QDir().mkpath(dir + QStringLiteral("/rest")) || !QDir().mkpath(dir + QStringLiteral("/quit")) ||
+    if (!QDir().mkpath(dir + QStringLiteral("/rest")) ||
+        !QDir().mkpath(dir + QStringLiteral("/quit")) ||
         !QDir().mkpath(dir + QStringLiteral("/one")))
         return 1;
     // The panel's settings go to a directory of the run's own, never the user's.
@@ -310,7 +311,8 @@ int main(int argc, char** argv) {
                 oneLive, oneDay);
 
     // ---- N answering heads: rest, memory, repaint, opening a head ----
-    auto fleet = std::make_unique<CHeadFleet>(headsim, (dir + QStringLiteral("/rest")).toStdString());
+    auto fleet =
+        std::make_unique<CHeadFleet>(headsim, (dir + QStringLiteral("/rest")).toStdString());
     for (int i = 1; i <= heads; ++i)
         if (!fleet->Start("h" + std::to_string(i), {})) return 1;
     if (!fleet->WaitForLinks(10000)) {
@@ -390,9 +392,10 @@ int main(int argc, char** argv) {
     const long manyDay = korva::bench::ResidentKb();
     const double perHeadLive = static_cast<double>(manyLive - oneLive) * 1024 / 1e6 / (heads - 1);
     const double perHeadDay = static_cast<double>(manyDay - oneDay) * 1024 / 1e6 / (heads - 1);
-    std::printf("%d heads, one window open: VmRSS %ld kB, %ld kB with a day in every head's "
-                "trends\n",
-                heads, manyLive, manyDay);
+    std::printf(
+        "%d heads, one window open: VmRSS %ld kB, %ld kB with a day in every head's "
+        "trends\n",
+        heads, manyLive, manyDay);
     std::snprintf(detail, sizeof detail, "%.2f MB as run (trends of a minute)", perHeadLive);
     goals.AtMost("memory per head beyond the first, trends of a day", perHeadDay, 5, "MB", detail);
 
@@ -428,7 +431,8 @@ int main(int argc, char** argv) {
     }
     const int tiles = static_cast<int>(overview.Tiles().size());
     std::snprintf(detail, sizeof detail, "%d of %d tiles on screen at %dx%d; grab() %.3f ms",
-                  onScreen, tiles, overview.width(), overview.height(), korva::bench::Median(grabMs));
+                  onScreen, tiles, overview.width(), overview.height(),
+                  korva::bench::Median(grabMs));
     goals.AtMost("repaint of the Heads window, CPU, median of " + std::to_string(repaints),
                  korva::bench::Median(repaintMs), 2, "ms", detail);
 
@@ -503,19 +507,17 @@ int main(int argc, char** argv) {
     }
     int silentAsked = 0;
     for (int i = heads - silent; i < heads; ++i)
-        silentAsked += korva::bench::ReadGoodbye(fleet->Members()[static_cast<size_t>(i)].log)
-                               .remoteOff
-                           ? 1
-                           : 0;
+        silentAsked +=
+            korva::bench::ReadGoodbye(fleet->Members()[static_cast<size_t>(i)].log).remoteOff ? 1
+                                                                                              : 0;
     std::snprintf(detail, sizeof detail, "%d heads, %d of them silent%s", heads, silent,
                   finished ? "" : ", NOT finished");
-    goals.AtMost("Ctrl+Q until every head was let go", quitMs / 1000, 3.5, "s",
-                 detail);
+    goals.AtMost("Ctrl+Q until every head was let go", quitMs / 1000, 3.5, "s", detail);
     goals.Holds("every answering head got \"/REMOTE-\" and then \"!CHK-\"",
                 complete == heads - silent,
-                std::to_string(complete) + " of " + std::to_string(heads - silent) +
-                    incomplete + "; the silent heads were sent \"/REMOTE-\": " +
-                    std::to_string(silentAsked) + " of " + std::to_string(silent));
+                std::to_string(complete) + " of " + std::to_string(heads - silent) + incomplete +
+                    "; the silent heads were sent \"/REMOTE-\": " + std::to_string(silentAsked) +
+                    " of " + std::to_string(silent));
     panel.reset();
     fleet.reset();
 
