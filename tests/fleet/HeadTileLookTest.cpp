@@ -43,6 +43,22 @@ TEST(HeadTileLook, SaysTheHeadsStateModeReadingsAndFaults) {
     EXPECT_EQ(look.readings[2].rfind("Diode 25.9", 0), 0u) << look.readings[2];
 }
 
+TEST(HeadTileLook, TheHeadTellsOfWhatChangedNotOfAReportThatRepeatsTheLast) {
+    IdleHost host;
+    Head head("Stage left", host);
+    int told = 0;
+    head.SetChangeListener([&told] { ++told; });
+    const std::string report = "?STAT MDRN KYON ILON PW294 NT25.5 DT25.9 DC01.8 HT30.2 ACK";
+    Report(head, report);
+    EXPECT_EQ(told, 1);
+    Report(head, report);
+    EXPECT_EQ(told, 1) << "the same report again";
+    Report(head, "?STAT MDRN KYON ILON PW294 NT25.5 DT26.0 DC01.8 HT30.2 ACK");
+    EXPECT_EQ(told, 2) << "one reading moved";
+    Report(head, "?STAT MDSB KYON ILON PW294 NT25.5 DT26.0 DC01.8 HT30.2 ACK");
+    EXPECT_EQ(told, 3) << "the mode changed";
+}
+
 TEST(HeadTileLook, WithoutFaultsTheOrderIsTheGivenOneAndTheFilterShowsNone) {
     IdleHost host;
     Head a("A", host), b("B", host), c("C", host);
