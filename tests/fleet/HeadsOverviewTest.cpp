@@ -49,9 +49,8 @@ TEST(HeadsOverview, AHeadThatChangedHasItsTileReadAgainByItself) {
     Head& head = left->ShownHead();
     head.Start("/nonexistent/korva-overview-test");
     ASSERT_NE(head.StateLine(), left->Look().stateLine) << "read before the window's time";
-    EXPECT_TRUE(testing::Eventually(
-        [&] { return left->Look().stateLine == head.StateLine(); },
-        CHeadsOverview::kRefreshLatestMs * 4));
+    EXPECT_TRUE(testing::Eventually([&] { return left->Look().stateLine == head.StateLine(); },
+                                    CHeadsOverview::kRefreshLatestMs * 4));
     EXPECT_EQ(left->Look().link, "/nonexistent/korva-overview-test");
     EXPECT_EQ(right->Look().stateLine, rightBefore);
 }
