@@ -238,9 +238,6 @@ void CMainDlg::BuildPages() {
     // Typed lines go out on the session's line, whichever transport it is.
     if (terminal_)
         terminal_->SetSender([this](const std::string& text) { Session().SendRaw(text); });
-    if (statusPage_)
-        statusPage_->SetReplyObserver(
-            [this](const std::string& line) { head_.Trends().OnStatusReply(line); });
 }
 
 void CMainDlg::DoLayout() {

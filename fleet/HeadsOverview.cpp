@@ -1,5 +1,6 @@
 #include "fleet/HeadsOverview.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -94,8 +95,11 @@ CHeadsOverview::CHeadsOverview(HeadsModel& model, QWidget* parent)
     connect(quit, &QShortcut::activated, this, [this] { model_.QuitAll(); });
 
     refresh_.setSingleShot(true);
-    refresh_.setInterval(kRefreshMs);
-    connect(&refresh_, &QTimer::timeout, this, &CHeadsOverview::RefreshNow);
+    refresh_.setInterval(kRefreshLatestMs);
+    connect(&refresh_, &QTimer::timeout, this, &CHeadsOverview::RefreshChanged);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &CHeadsOverview::OnAboutToSleep);
     Rebuild();
 }
 
@@ -105,12 +109,17 @@ CHeadsOverview::~CHeadsOverview() {
 
 void CHeadsOverview::ListenToHeads(bool listen) {
     for (Head* head : model_.Heads())
-        head->SetChangeListener(listen ? std::function<void()>([this] { ScheduleRefresh(); })
-                                       : std::function<void()>());
+        head->SetChangeListener(listen
+                                    ? std::function<void()>([this, head] { ScheduleRefresh(head); })
+                                    : std::function<void()>());
 }
 
 void CHeadsOverview::Rebuild() {
     current_ = nullptr;
+    // New tiles read their heads as they are made.
+    changed_.clear();
+    changedSince_.invalidate();
+    refresh_.stop();
     for (CHeadTile* tile : all_) tile->deleteLater();
     all_.clear();
     tiles_.clear();
@@ -127,12 +136,32 @@ void CHeadsOverview::Rebuild() {
     Layout();
 }
 
-void CHeadsOverview::ScheduleRefresh() {
-    if (!refresh_.isActive()) refresh_.start();
+void CHeadsOverview::ScheduleRefresh(const Head* head) {
+    if (std::find(changed_.begin(), changed_.end(), head) == changed_.end())
+        changed_.push_back(head);
+    if (changedSince_.isValid()) return;
+    changedSince_.start();
+    refresh_.start();
+}
+
+void CHeadsOverview::OnAboutToSleep() {
+    if (changedSince_.isValid() && changedSince_.elapsed() >= kRefreshMs) RefreshChanged();
+}
+
+void CHeadsOverview::RefreshChanged() {
+    refresh_.stop();
+    changedSince_.invalidate();
+    for (CHeadTile* tile : all_)
+        if (std::find(changed_.begin(), changed_.end(), &tile->ShownHead()) != changed_.end())
+            tile->Refresh();
+    changed_.clear();
+    Layout();
 }
 
 void CHeadsOverview::RefreshNow() {
     refresh_.stop();
+    changedSince_.invalidate();
+    changed_.clear();
     for (CHeadTile* tile : all_) tile->Refresh();
     Layout();
 }

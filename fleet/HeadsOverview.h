@@ -5,6 +5,7 @@
 // (HeadsModel); the window only shows them and asks.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -38,7 +39,12 @@ class CHeadsOverview : public QDialog {
 public:
     static constexpr int kColumns = 4;
     // How long changes gather before the tiles are read again: one repaint for many reports.
+    // They are read at the first moment after that at which the program is about to sleep
+    // anyway (the heads' polls wake it many times a second), so that the window adds no
+    // wake-up of its own; a timer reads them kRefreshLatestMs after the first change at the
+    // latest, when nothing else wakes the program.
     static constexpr int kRefreshMs = 250;
+    static constexpr int kRefreshLatestMs = 500;
 
     explicit CHeadsOverview(HeadsModel& model, QWidget* parent = nullptr);
     ~CHeadsOverview() override;
@@ -67,7 +73,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void ScheduleRefresh();
+    void ScheduleRefresh(const Head* head);
+    void OnAboutToSleep();
+    void RefreshChanged();
     void Layout();
     void OnAdd();
     void OnRemove();
@@ -86,6 +94,9 @@ private:
     std::vector<CHeadTile*> all_;    // every head's, in the model's order
     CHeadTile* current_ = nullptr;   // the tile last focused, for Remove
     QTimer refresh_;
+    // The heads that changed since the tiles were last read; only their tiles are read again.
+    std::vector<const Head*> changed_;
+    QElapsedTimer changedSince_;  // valid while changes wait
     bool closeEnds_ = false;
     bool sized_ = false;
     HeadAsker askHead_;

@@ -16,8 +16,13 @@ Head::Head(std::string name, SessionHost& host, const TransportRegistry* registr
     HandRequestsToSession();
     if (CStatusRequest* status = requests_.Find<CStatusRequest>()) {
         status->SetLineObserver([this](const std::string& line) {
+            // The trends keep every report, whether a window shows the head or not.
+            trends_.OnStatusReply(line);
+            // A report that repeats the last one changes nothing shown; at rest that is nearly
+            // every poll, and an overview of many heads need not read them all again for it.
+            const unsigned shown = status_.Revision();
             status_.OnStatusReply(line);
-            Changed();
+            if (status_.Revision() != shown) Changed();
         });
     }
 }
@@ -60,9 +65,10 @@ void Head::ShowOnTicker(const std::string& text, int background) {
 
 void Head::OnErrorAnswer(const std::string& text) {
     trends_.OnErrorAnswer(text);
+    const unsigned shown = status_.Revision();
     status_.OnErrorAnswer(text);
     if (view_) view_->OnErrorAnswer(text);
-    Changed();
+    if (status_.Revision() != shown) Changed();
 }
 
 void Head::BlankStatusLines() {

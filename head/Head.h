@@ -56,8 +56,9 @@ public:
     // Starts the conversation on `spec` (a link spec; see TransportRegistry).
     void Start(const std::string& spec);
     bool HasStarted() const { return started_; }
-    // Told after anything the head shows has changed (state, status, faults); cheap to call
-    // often, so a listener that repaints coalesces. One listener; empty: none.
+    // Told after anything the head shows has changed (state, status, faults), not after a
+    // report that repeats the last one; may still come often, so a listener that repaints
+    // coalesces. One listener; empty: none.
     void SetChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
     // Told once the head has been let go at the program's end.
     void SetEndListener(std::function<void()> listener) { ended_ = std::move(listener); }

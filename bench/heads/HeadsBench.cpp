@@ -1,19 +1,24 @@
 // korva-bench-heads: the whole panel with many simulated heads in one process (offscreen), each
 // figure printed against its goal as a PASS or MISS line; exit status 1 when a goal is missed.
-//   wake-ups at rest    all threads' voluntary context switches a second, every head online
-//                       (goal: at most 2 a second per head, and 3 for the panel)
-//   CPU at rest         (goal: at most 0.05 % of a core per head)
+// The heads' readings wander (korva-headsim --drift), as a real head's do, so that their tiles
+// change with every poll.
+//   wake-ups at rest    all threads' voluntary context switches a second, every head online,
+//                       first with the heads' polls falling together (as they start), then
+//                       spread over the poll period (as after a while) (goal: at most 2 a second
+//                       per head, and 3 for the panel)
+//   CPU at rest         the same two ways (goal: at most 0.05 % of a core per head)
 //   memory              resident memory with N heads beyond that with one, a head's window
-//                       open in both and every head's trends holding a day (goal: at most 5 MB
-//                       per head beyond the first)
-//   repaint             the Heads window repainted with every tile on screen, this thread's CPU,
-//                       median of 20 (goal: at most 2 ms)
+//                       open in both, every tile drawn and every head's trends holding a day
+//                       (goal: at most 5 MB per head beyond the first)
+//   repaint             the Heads window's update repainting every tile, all on screen, this
+//                       thread's CPU, median of 20 (goal: at most 2 ms); grab() for comparison
 //   open a head         OpenHead on a head whose window was never opened, until the window's
-//                       first paint is done (goal: at most 150 ms)
+//                       first paint is done, the slowest of five (goal: at most 150 ms)
 //   Ctrl+Q              QuitAll with 4 of the heads silent ("Laser not responding!") until every
 //                       head has been let go (goal: at most 3.5 s), and every answering head
 //                       received "/REMOTE-" and then "!CHK-"
 // Run: build/bench/heads/korva-bench-heads [N (32)] [rest seconds (30)] [--keep DIR]
+//          [--repaints R] [--picture FILE.png]
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -167,17 +172,23 @@ private:
     Clock::time_point doneAt_;
 };
 
-// Counts the paint events of the tiles, so that a repaint that painted fewer is noticed.
-class TilePaints : public QObject {
+// The application, counting the tiles' paint events and the CPU this thread spends in them: a
+// repaint that painted fewer tiles than it should is noticed, and the cost at rest is told
+// apart from the cost of the event loop and the sessions.
+class BenchApplication : public QApplication {
 public:
-    TilePaints() { qApp->installEventFilter(this); }
-    ~TilePaints() override { qApp->removeEventFilter(this); }
-    int count = 0;
+    using QApplication::QApplication;
+    int tilePaints = 0;
+    long long tilePaintNs = 0;
 
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Paint && qobject_cast<korva::CHeadTile*>(object)) ++count;
-        return false;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !qobject_cast<korva::CHeadTile*>(receiver))
+            return QApplication::notify(receiver, event);
+        const long long cpu0 = korva::bench::ThreadCpuNs();
+        const bool taken = QApplication::notify(receiver, event);
+        tilePaintNs += korva::bench::ThreadCpuNs() - cpu0;
+        ++tilePaints;
+        return taken;
     }
 };
 
@@ -202,7 +213,7 @@ bool QuitPanel(CControlApp& app, double& ms) {
 // resident memory as run and with a day in the trends.
 int OneHead(const std::string& headsim, const std::string& dir) {
     CHeadFleet fleet(headsim, dir);
-    if (!fleet.Start("h1", {}) || !fleet.WaitForLinks(5000)) return 1;
+    if (!fleet.Start("h1", {"--drift", "1"}) || !fleet.WaitForLinks(5000)) return 1;
     auto app = StartPanel(fleet);
     if (!app || !RunUntil([&] { return AllOnline(*app); }, kOnlineWaitMs)) {
         std::fprintf(stderr, "the one head did not come online\n");
@@ -240,7 +251,7 @@ void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QStr
 int Usage() {
     std::fprintf(stderr,
                  "usage: korva-bench-heads [N (32, at least 2)] [rest seconds (30)] [--keep DIR] "
-                 "[--headsim PATH] [--repaints R (20)]\n");
+                 "[--headsim PATH] [--repaints R (20)] [--picture FILE.png]\n");
     return 2;
 }
 
@@ -253,6 +264,7 @@ int main(int argc, char** argv) {
     std::string headsim = KORVA_HEADSIM_PATH;
     std::string keep;
     std::string oneHeadDir;
+    std::string pictureFile;  // the Heads window as drawn, to look at
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -261,6 +273,8 @@ int main(int argc, char** argv) {
             keep = argv[++i];
         } else if (a == "--headsim" && hasValue) {
             headsim = argv[++i];
+        } else if (a == "--picture" && hasValue) {
+            pictureFile = argv[++i];
         } else if (a == "--repaints" && hasValue) {
             repaints = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--one-head" && hasValue) {
@@ -288,7 +302,7 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     qInstallMessageHandler(QuietPlatform);
-    QApplication app(argc, argv);
+    BenchApplication app(argc, argv);
     CControlApp::Prepare(app);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        work.path() + QStringLiteral("/config"));
@@ -300,8 +314,10 @@ int main(int argc, char** argv) {
     std::printf("korva-bench-heads: %d heads, %d s at rest, work in %s\n", heads, restSeconds,
                 dir.toLocal8Bit().constData());
 
-    // Memory with one head, in a process of its own: what a process keeps after a phase ends
-    // (the allocator's free lists, the toolkit's caches) would otherwise count for the heads.
+    // Memory with one head, in a process of its own: the program with one head is the classic
+    // window, and a first phase in this process would leave behind what a process keeps after
+    // its windows and heads are gone (the allocator's free lists, the toolkit's caches), to be
+    // counted for the heads of the next one.
     long oneLive = 0, oneDay = 0;
     if (!RunOneHeadChild(headsim, (dir + QStringLiteral("/one")).toStdString(), oneLive, oneDay)) {
         std::fprintf(stderr, "the one-head run failed\n");
@@ -314,7 +330,7 @@ int main(int argc, char** argv) {
     auto fleet =
         std::make_unique<CHeadFleet>(headsim, (dir + QStringLiteral("/rest")).toStdString());
     for (int i = 1; i <= heads; ++i)
-        if (!fleet->Start("h" + std::to_string(i), {})) return 1;
+        if (!fleet->Start("h" + std::to_string(i), {"--drift", std::to_string(i)})) return 1;
     if (!fleet->WaitForLinks(10000)) {
         std::fprintf(stderr, "the heads' links did not appear\n");
         return 1;
@@ -327,6 +343,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("all %d heads online %.0f ms after the start\n", heads, Ms(Clock::now() - start));
+
+    // The Heads window as large as its tiles, as on a screen that holds them all: every tile
+    // is drawn (and keeps its picture), and repainted when its head reports something new.
+    korva::CHeadsOverview& overview = *panel->Overview();
+    overview.RefreshNow();
+    QWidget* grid = overview.Tiles().front()->parentWidget();
+    overview.resize(overview.size() + grid->sizeHint() - grid->parentWidget()->size() +
+                    QSize(4, 4));
+    RunFor(200);
+    int onScreen = 0;
+    for (korva::CHeadTile* tile : overview.Tiles())
+        onScreen += tile->visibleRegion().boundingRect() == tile->rect() ? 1 : 0;
+    std::printf("the Heads window at %dx%d, %d of %d tiles on screen\n", overview.width(),
+                overview.height(), onScreen, static_cast<int>(overview.Tiles().size()));
     RunFor(kSettleMs);
 
     // At rest: first as the heads came online, all at once, their polls falling together; then
@@ -337,11 +367,17 @@ int main(int argc, char** argv) {
     char detail[160];
     const auto measureRest = [&](const char* how) {
         const auto before = korva::bench::SampleTasks();
+        const int paints = app.tilePaints;
+        const long long paintNs = app.tilePaintNs;
         RunFor(restSeconds * 1000);
         const auto costs = korva::bench::CostBetween(before, korva::bench::SampleTasks());
         const korva::bench::TaskCost total = korva::bench::TotalCost(costs);
-        std::printf("at rest over %d s, %s: %s\n", restSeconds, how,
-                    korva::bench::DescribeCosts(costs, restSeconds).c_str());
+        std::printf("at rest over %d s, %s: %s; tiles painted %.1f/s, %.0f us CPU each\n",
+                    restSeconds, how, korva::bench::DescribeCosts(costs, restSeconds).c_str(),
+                    static_cast<double>(app.tilePaints - paints) / restSeconds,
+                    app.tilePaints > paints ? static_cast<double>(app.tilePaintNs - paintNs) / 1e3 /
+                                                  (app.tilePaints - paints)
+                                            : 0.0);
         const double wakeups = static_cast<double>(total.switches) / restSeconds;
         const double cpu = 100.0 * static_cast<double>(total.cpuNs) / 1e9 / restSeconds;
         std::snprintf(detail, sizeof detail, "%.2f a second per head, %s", wakeups / heads, how);
@@ -399,35 +435,29 @@ int main(int argc, char** argv) {
     std::snprintf(detail, sizeof detail, "%.2f MB as run (trends of a minute)", perHeadLive);
     goals.AtMost("memory per head beyond the first, trends of a day", perHeadDay, 5, "MB", detail);
 
-    // The Heads window with every tile on screen, repainted as a whole.
-    korva::CHeadsOverview& overview = *panel->Overview();
-    overview.RefreshNow();
-    QWidget* grid = overview.Tiles().front()->parentWidget();
-    overview.resize(overview.size() + grid->sizeHint() - grid->parentWidget()->size() +
-                    QSize(4, 4));
-    RunFor(200);
-    int onScreen = 0;
-    for (korva::CHeadTile* tile : overview.Tiles())
-        onScreen += tile->visibleRegion().boundingRect() == tile->rect() ? 1 : 0;
-    TilePaints tilePaints;
+    // The Heads window repainted as a whole.
     std::vector<double> repaintMs;
     std::vector<double> grabMs;
+    // Every tile repainted in one pass of the window's update, as when the window is shown
+    // again or uncovered. (A repaint() of the window alone would leave its opaque children as
+    // the backing store has them.) The first ones fill the caches.
     for (int i = 0; i < repaints + 3; ++i) {
-        tilePaints.count = 0;
+        const int paintsBefore = app.tilePaints;
         const long long cpu0 = korva::bench::ThreadCpuNs();
-        // Every tile changed, as when every head reported something new: the window's next
-        // update paints them in one pass. (A repaint() of the window alone would leave its
-        // opaque children as they were in the backing store.)
         for (korva::CHeadTile* tile : overview.Tiles()) tile->update();
         QCoreApplication::sendPostedEvents(&overview, QEvent::UpdateRequest);
         const long long cpu1 = korva::bench::ThreadCpuNs();
-        const int tilesPainted = tilePaints.count;
+        if (app.tilePaints - paintsBefore < onScreen)
+            std::printf("a repaint painted %d tiles only\n", app.tilePaints - paintsBefore);
+        if (i >= 3) repaintMs.push_back(static_cast<double>(cpu1 - cpu0) / 1e6);
+    }
+    // The whole window drawn into a new picture.
+    for (int i = 0; i < repaints + 3; ++i) {
+        const long long cpu0 = korva::bench::ThreadCpuNs();
         const QPixmap picture = overview.grab();
-        const long long cpu2 = korva::bench::ThreadCpuNs();
-        if (i < 3) continue;  // the first ones fill the caches
-        if (tilesPainted < onScreen) std::printf("a repaint painted %d tiles only\n", tilesPainted);
-        repaintMs.push_back(static_cast<double>(cpu1 - cpu0) / 1e6);
-        grabMs.push_back(static_cast<double>(cpu2 - cpu1) / 1e6);
+        const long long cpu1 = korva::bench::ThreadCpuNs();
+        if (i >= 3) grabMs.push_back(static_cast<double>(cpu1 - cpu0) / 1e6);
+        if (i == 0 && !pictureFile.empty()) picture.save(QString::fromStdString(pictureFile));
     }
     const int tiles = static_cast<int>(overview.Tiles().size());
     std::snprintf(detail, sizeof detail, "%d of %d tiles on screen at %dx%d; grab() %.3f ms",

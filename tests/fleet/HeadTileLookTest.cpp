@@ -1,4 +1,5 @@
-// What a head's tile says: from the head's own state and reports, without drawing.
+// What a head's tile says: from the head's own state and reports, without drawing; and what
+// the head keeps of its reports without a window.
 #include "fleet/HeadTileLook.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,33 @@ TEST(HeadTileLook, SaysTheHeadsStateModeReadingsAndFaults) {
     ASSERT_EQ(look.readings.size(), 5u);
     EXPECT_EQ(look.readings[0], "Power 294 W");
     EXPECT_EQ(look.readings[2].rfind("Diode 25.9", 0), 0u) << look.readings[2];
+}
+
+TEST(HeadTileLook, TheHeadTellsOfWhatChangedNotOfAReportThatRepeatsTheLast) {
+    IdleHost host;
+    Head head("Stage left", host);
+    int told = 0;
+    head.SetChangeListener([&told] { ++told; });
+    const std::string report = "?STAT MDRN KYON ILON PW294 NT25.5 DT25.9 DC01.8 HT30.2 ACK";
+    Report(head, report);
+    EXPECT_EQ(told, 1);
+    Report(head, report);
+    EXPECT_EQ(told, 1) << "the same report again";
+    Report(head, "?STAT MDRN KYON ILON PW294 NT25.5 DT26.0 DC01.8 HT30.2 ACK");
+    EXPECT_EQ(told, 2) << "one reading moved";
+    Report(head, "?STAT MDSB KYON ILON PW294 NT25.5 DT26.0 DC01.8 HT30.2 ACK");
+    EXPECT_EQ(told, 3) << "the mode changed";
+}
+
+TEST(HeadTileLook, AHeadNoWindowShowsKeepsEveryReportInItsTrends) {
+    IdleHost host;
+    Head head("Stage left", host);
+    const std::string report = "?STAT MDRN KYON ILON PW294 NT25.5 DT25.9 DC01.8 HT30.2 ACK";
+    Report(head, report);
+    ASSERT_EQ(head.Trends().Store().Size(), 1u);
+    EXPECT_EQ(head.Trends().Store().Newest().Value(Quantity::Power), 294.0F);
+    Report(head, "?LEV 060 M ACK");
+    EXPECT_EQ(head.Trends().Store().Size(), 1u) << "a level report is not a reading";
 }
 
 TEST(HeadTileLook, WithoutFaultsTheOrderIsTheGivenOneAndTheFilterShowsNone) {
