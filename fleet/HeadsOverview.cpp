@@ -108,10 +108,21 @@ CHeadsOverview::~CHeadsOverview() {
 }
 
 void CHeadsOverview::ListenToHeads(bool listen) {
+    for (const auto& [head, id] : listening_) head->RemoveChangeListener(id);
+    listening_.clear();
+    if (!listen) return;
     for (Head* head : model_.Heads())
-        head->SetChangeListener(listen
-                                    ? std::function<void()>([this, head] { ScheduleRefresh(head); })
-                                    : std::function<void()>());
+        listening_.emplace_back(head,
+                                head->AddChangeListener([this, head] { ScheduleRefresh(head); }));
+}
+
+void CHeadsOverview::StopListening(Head& head) {
+    for (auto it = listening_.begin(); it != listening_.end(); ++it)
+        if (it->first == &head) {
+            head.RemoveChangeListener(it->second);
+            listening_.erase(it);
+            return;
+        }
 }
 
 void CHeadsOverview::Rebuild() {
@@ -250,7 +261,7 @@ void CHeadsOverview::OnRemove() {
     request.icon = AskIcon::Question;
     if (Ask(request) != AskAnswer::Ok) return;
     Head& head = tile->ShownHead();
-    head.SetChangeListener(nullptr);
+    StopListening(head);
     model_.RemoveHead(head);
     Rebuild();
 }

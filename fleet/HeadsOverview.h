@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -81,6 +82,7 @@ private:
     void OnRemove();
     void Move(CHeadTile* from, int dx, int dy);
     void ListenToHeads(bool listen);
+    void StopListening(Head& head);
 
     HeadsModel& model_;
     QScrollArea* scroll_ = nullptr;
@@ -90,9 +92,10 @@ private:
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;
     QLabel* status_ = nullptr;
-    std::vector<CHeadTile*> tiles_;  // in the order shown
-    std::vector<CHeadTile*> all_;    // every head's, in the model's order
-    CHeadTile* current_ = nullptr;   // the tile last focused, for Remove
+    std::vector<CHeadTile*> tiles_;                 // in the order shown
+    std::vector<CHeadTile*> all_;                   // every head's, in the model's order
+    std::vector<std::pair<Head*, int>> listening_;  // the heads told to tell of changes
+    CHeadTile* current_ = nullptr;                  // the tile last focused, for Remove
     QTimer refresh_;
     // The heads that changed since the tiles were last read; only their tiles are read again.
     std::vector<const Head*> changed_;

@@ -1,5 +1,7 @@
 #include "head/Head.h"
 
+#include <algorithm>
+
 #include "head/HeadRequests.h"
 #include "session/StatusLines.h"
 #include "status/StatusRequest.h"
@@ -42,6 +44,29 @@ std::string Head::StateLine() const {
 Head::~Head() {
     view_ = nullptr;
     session_.SetLogSink(nullptr);
+}
+
+Head::ListenerId Head::AddChangeListener(std::function<void()> listener) {
+    const ListenerId id = nextListener_++;
+    changed_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Head::RemoveChangeListener(ListenerId id) {
+    for (auto it = changed_.begin(); it != changed_.end(); ++it)
+        if (it->first == id) {
+            changed_.erase(it);
+            return;
+        }
+}
+
+void Head::Changed() const {
+    // A copy: a listener may stop listening, or another start, while it is told.
+    const auto listeners = changed_;
+    for (const auto& [id, listener] : listeners)
+        if (std::any_of(changed_.begin(), changed_.end(),
+                        [id = id](const auto& entry) { return entry.first == id; }))
+            listener();
 }
 
 void Head::HandRequestsToSession() {

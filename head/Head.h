@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "errors/ErrorHistory.h"
 #include "head/HeadLog.h"
@@ -58,8 +60,11 @@ public:
     bool HasStarted() const { return started_; }
     // Told after anything the head shows has changed (state, status, faults), not after a
     // report that repeats the last one; may still come often, so a listener that repaints
-    // coalesces. One listener; empty: none.
-    void SetChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
+    // coalesces. Several may listen (the Heads window, the alarms, a broker); each keeps its id
+    // to stop listening, which it may do while it is told.
+    using ListenerId = int;
+    ListenerId AddChangeListener(std::function<void()> listener);
+    void RemoveChangeListener(ListenerId id);
     // Told once the head has been let go at the program's end.
     void SetEndListener(std::function<void()> listener) { ended_ = std::move(listener); }
 
@@ -100,16 +105,15 @@ private:
     void HideWindow() override;
     void EndProgram() override;
 
-    void Changed() const {
-        if (changed_) changed_();
-    }
+    void Changed() const;
 
     std::string name_;
     ConnectionView* view_ = nullptr;
     HeadState state_;
     HeadStatus status_;
     bool started_ = false;
-    std::function<void()> changed_;
+    std::vector<std::pair<ListenerId, std::function<void()>>> changed_;
+    ListenerId nextListener_ = 1;
     std::function<void()> ended_;
     HeadLog log_;
     TrendFeed trends_;

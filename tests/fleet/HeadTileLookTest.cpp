@@ -42,7 +42,14 @@ TEST(HeadTileLook, TheHeadTellsOfWhatChangedNotOfAReportThatRepeatsTheLast) {
     IdleHost host;
     Head head("Stage left", host);
     int told = 0;
-    head.SetChangeListener([&told] { ++told; });
+    head.AddChangeListener([&told] { ++told; });
+    // A listener that stops listening while it is told, as a window that closes does.
+    int once = 0;
+    Head::ListenerId onceId = 0;
+    onceId = head.AddChangeListener([&] {
+        ++once;
+        head.RemoveChangeListener(onceId);
+    });
     const std::string report = "?STAT MDRN KYON ILON PW294 NT25.5 DT25.9 DC01.8 HT30.2 ACK";
     Report(head, report);
     EXPECT_EQ(told, 1);
@@ -52,6 +59,7 @@ TEST(HeadTileLook, TheHeadTellsOfWhatChangedNotOfAReportThatRepeatsTheLast) {
     EXPECT_EQ(told, 2) << "one reading moved";
     Report(head, "?STAT MDSB KYON ILON PW294 NT25.5 DT26.0 DC01.8 HT30.2 ACK");
     EXPECT_EQ(told, 3) << "the mode changed";
+    EXPECT_EQ(once, 1);
 }
 
 TEST(HeadTileLook, AHeadNoWindowShowsKeepsEveryReportInItsTrends) {
