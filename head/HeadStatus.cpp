@@ -2,6 +2,7 @@
 
 #include "link/SafeMid.h"
 #include "status/ErrorAnswer.h"
+#include "trends/StatusSample.h"
 
 namespace korva {
 
@@ -9,6 +10,14 @@ HeadStatus::HeadStatus() : reader_(*this) {}
 
 void HeadStatus::OnStatusReply(const std::string& line) {
     reader_.OnReply(line);
+    // The numbers change with the texts shown, so they need no revision of their own.
+    if (const std::optional<TrendSample> sample = SampleFromStatusReply(line, 0)) {
+        if (sample->IsReport()) {
+            readings_ = *sample;
+        } else if (sample->BreaksReadings()) {
+            readings_ = TrendSample();
+        }
+    }
     // A report that lit no lamp leaves them all dark.
     if (Contains(line, "?STAT")) Set(lamp_, lampPending_);
 }
@@ -49,6 +58,7 @@ void HeadStatus::OnLost() {
     Set(keySwitch_, std::optional<bool>());
     Set(interlock_, std::optional<bool>());
     for (std::string& value : values_) Set(value, std::string());
+    readings_ = TrendSample();
 }
 
 std::vector<std::string> HeadStatus::Faults() const {

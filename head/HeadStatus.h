@@ -12,6 +12,7 @@
 #include "errors/ErrorSet.h"
 #include "status/StatusDisplay.h"
 #include "status/StatusReader.h"
+#include "trends/TrendSample.h"
 
 namespace korva {
 
@@ -38,6 +39,11 @@ public:
     const std::string& Value(ValueField which) const {
         return values_[static_cast<std::size_t>(which)];
     }
+    // The readings as numbers (W, A, °C), read by the same rules; unset while unread or
+    // unreadable, never 0 for it.
+    std::optional<float> Reading(Quantity which) const { return readings_.Value(which); }
+    // The mode of the last report that named one of the six.
+    std::optional<HeadMode> Mode() const { return readings_.Mode(); }
     // The faults active in the last error answer, part by part: "Diode: no current".
     std::vector<std::string> Faults() const;
     bool HasFaults() const;
@@ -73,6 +79,7 @@ private:
     std::optional<bool> keySwitch_;
     std::optional<bool> interlock_;
     std::array<std::string, 5> values_{};
+    TrendSample readings_;  // the numbers behind values_ and the mode
     int level_ = 0;
     ErrorSet errors_;
     bool warning_ = false;

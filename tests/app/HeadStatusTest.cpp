@@ -25,6 +25,10 @@ TEST(HeadStatus, ReadsTheModeLampsAndReadingsAsThePageShowsThem) {
     EXPECT_EQ(status.Value(ValueField::DiodeTemperature).rfind("25.9", 0), 0u);
     EXPECT_EQ(status.Value(ValueField::HeatSink).rfind("30.2", 0), 0u);
     EXPECT_NE(status.Revision(), start);
+    EXPECT_EQ(status.Reading(Quantity::Power), 294.0F);
+    EXPECT_EQ(status.Reading(Quantity::DiodeTemperature), 25.9F);
+    EXPECT_EQ(status.Reading(Quantity::HeatSink), 30.2F);
+    EXPECT_EQ(status.Mode(), HeadMode::Run);
 
     // The same report again changes nothing a view would repaint.
     const unsigned seen = status.Revision();
@@ -35,10 +39,17 @@ TEST(HeadStatus, ReadsTheModeLampsAndReadingsAsThePageShowsThem) {
     EXPECT_EQ(status.ModeText(), "ADJUSTING");
     EXPECT_FALSE(status.Lamp()) << "ADJUSTING lights no lamp";
 
+    status.OnStatusReply("?STAT ERROR");
+    EXPECT_FALSE(status.Reading(Quantity::Power)) << "an answer without values has no readings";
+    status.OnStatusReply("?STAT MDTC KYON ILON PW000 NT25.5 DT25.9 DC00.0 HT30.2 ACK");
+    EXPECT_EQ(status.Reading(Quantity::Power), 0.0F) << "a real zero stays a zero";
+
     status.OnLost();
     EXPECT_EQ(status.ModeText(), "");
     EXPECT_FALSE(status.KeySwitchOn());
     EXPECT_EQ(status.Value(ValueField::Power), "");
+    EXPECT_FALSE(status.Reading(Quantity::Power));
+    EXPECT_FALSE(status.Mode());
 }
 
 TEST(HeadStatus, FaultsAreThoseOfTheLastErrorAnswerInWords) {
