@@ -1,9 +1,14 @@
 #include "fleet/HeadTile.h"
 
+#include <algorithm>
+
+#include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <algorithm>
+#include <QRegion>
+#include <utility>
 
 #include "head/Head.h"
 #include "platform/DeviceText.h"
@@ -13,6 +18,7 @@ namespace korva {
 
 namespace {
 constexpr int kPad = 6;
+constexpr int kBleed = 2;  // pixels a glyph may reach beyond its text's room; below kPad / 2
 constexpr int kLines = 9;  // name, link, mode, five readings, state; faults take the readings' room
 
 QColor StateColour(TileState state) {
@@ -67,86 +73,207 @@ void CHeadTile::Refresh() {
     setObjectName(QStringLiteral("heads.tile.") + FromDeviceText(look_.name));
     setAccessibleName(FromDeviceText(look_.accessibleName));
     setAccessibleDescription(QStringLiteral("Enter opens the head's window"));
-    Invalidate();
+    laidOut_ = false;
+    if (!isVisible() || !pictureValid_) {
+        update();
+        return;
+    }
+    // The texts that changed are drawn again over the picture at the next paint, and only their
+    // rooms are repainted, unless more than texts changed.
+    LayOut();
+    if (!(FrameNow() == drawnFrame_)) {
+        update();
+        return;
+    }
+    QRegion changed;
+    for (const Text& text : texts_)
+        if (!text.drawn) changed += Box(text);
+    update(changed);
+}
+
+QRect CHeadTile::Box(const Text& text) const {
+    // A text's room, with the few pixels a glyph's edge may reach beyond its advance on either
+    // side.
+    return {text.at.x() - kBleed, text.at.y(), text.room + 2 * kBleed,
+            QFontMetrics(font()).height()};
+}
+
+void CHeadTile::Invalidate(bool layout) {
+    if (layout) laidOut_ = false;
+    pictureValid_ = false;
+    update();
 }
 
 QSize CHeadTile::sizeHint() const {
     const QFontMetrics metrics(font());
-    // As wide as the longest reading, so that none is cut.
-    const int widest = std::max(metrics.horizontalAdvance(QStringLiteral("Diode current 00.0 A")),
-                                metrics.horizontalAdvance(QStringLiteral("Laser not responding!")));
-    return {widest + 3 * kPad, metrics.height() * kLines + 3 * kPad};
-}
-
-void CHeadTile::paintEvent(QPaintEvent*) {
-    if (cache_.isNull() || cache_.size() != size() * devicePixelRatioF()) {
-        cache_ = QPixmap(size() * devicePixelRatioF());
-        cache_.setDevicePixelRatio(devicePixelRatioF());
-        QPainter drawing(&cache_);
-        Draw(drawing);
-    }
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, cache_);
+    return {metrics.horizontalAdvance(QLatin1Char('M')) * 22 + 2 * kPad,
+            metrics.height() * kLines + 3 * kPad};
 }
 
 void CHeadTile::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Invalidate();
+    Invalidate(true);
 }
 
 void CHeadTile::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) Invalidate();
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            // Nothing laid out for the old font fits the new one.
+            texts_.clear();
+            Invalidate(true);
+            break;
+        case QEvent::PaletteChange:
+            Invalidate(false);
+            break;
+        default:
+            break;
+    }
 }
 
-void CHeadTile::Draw(QPainter& painter) const {
-    painter.setFont(font());
-    const QRect area = rect();
-    painter.fillRect(area, palette().color(QPalette::Base));
-    const QFontMetrics metrics(font());
-    const int line = metrics.height();
-    int y = kPad;
-    const int width = area.width() - 2 * kPad;
-    const auto text = [&](const std::string& s, const QColor& colour) {
-        painter.setPen(colour);
-        painter.drawText(QRect(kPad, y, width, line), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(FromDeviceText(s), Qt::ElideRight, width));
-        y += line;
-    };
-    const QColor ink = palette().color(QPalette::Text);
+void CHeadTile::LayOut() {
+    std::vector<Text> before = std::move(texts_);
+    texts_.clear();
     QFont bold = font();
     bold.setBold(true);
-    painter.setFont(bold);
-    text(look_.name, ink);
-    painter.setFont(font());
-    text(look_.link, palette().color(QPalette::PlaceholderText));
+    const QFontMetrics metrics(font());
+    const QFontMetrics boldMetrics(bold);
+    const int line = metrics.height();
+    const QRect area = rect();
+    const int width = area.width() - 2 * kPad;
+    int y = kPad;
+    const auto add = [&](const std::string& s, Ink ink, int x, int room, bool isBold) {
+        Text text;
+        text.full = FromDeviceText(s);
+        text.room = room;
+        text.bold = isBold;
+        text.at = QPoint(x, y);
+        text.ink = ink;
+        // A text that has not changed keeps its layout, and its place in the picture if it is
+        // still drawn where it was.
+        const auto same = std::find_if(before.begin(), before.end(), [&](const Text& old) {
+            return old.room == room && old.bold == isBold && old.full == text.full;
+        });
+        if (same != before.end()) {
+            text.laidOut = std::move(same->laidOut);
+            text.drawn = same->drawn && same->at == text.at && same->ink == ink;
+            before.erase(same);
+        } else {
+            const QFont& face = isBold ? bold : font();
+            text.laidOut.setTextFormat(Qt::PlainText);
+            text.laidOut.setText(text.full);
+            text.laidOut.prepare(QTransform(), face);
+            // Most texts fit: only one that does not is shaped a second time, to elide it.
+            if (text.laidOut.size().width() > room) {
+                text.laidOut.setText(
+                    (isBold ? boldMetrics : metrics).elidedText(text.full, Qt::ElideRight, room));
+                text.laidOut.prepare(QTransform(), face);
+            }
+        }
+        texts_.push_back(std::move(text));
+    };
 
+    add(look_.name, Ink::Text, kPad, width, true);
+    y += line;
+    add(look_.link, Ink::Placeholder, kPad, width, false);
+    y += line;
     // The mode behind its lamp.
-    const QColor lamp = LampColour(look_.lamp);
     const int dot = line - 4;
-    painter.setPen(ink);
-    painter.setBrush(lamp.isValid() ? lamp : palette().color(QPalette::Base));
-    painter.drawEllipse(kPad, y + 2, dot, dot);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawText(QRect(kPad + dot + 4, y, width - dot - 4, line),
-                     Qt::AlignLeft | Qt::AlignVCenter, FromDeviceText(look_.mode));
+    modeTop_ = y;
+    add(look_.mode, Ink::Text, kPad + dot + 4, width - dot - 4, false);
     y += line;
 
-    const int stateTop = area.height() - kPad - line;
+    stateTop_ = area.height() - kPad - line;
     for (const std::string& reading : look_.readings) {
-        if (y + line > stateTop - (look_.faults.empty() ? 0 : line)) break;
-        text(reading, ink);
+        if (y + line > stateTop_ - (look_.faults.empty() ? 0 : line)) break;
+        add(reading, Ink::Text, kPad, width, false);
+        y += line;
     }
     for (const std::string& fault : look_.faults) {
-        if (y + line > stateTop) break;
-        text(fault, colors::Orange().darker(140));
+        if (y + line > stateTop_) break;
+        add(fault, Ink::Fault, kPad, width, false);
+        y += line;
     }
+    y = stateTop_;
+    add(look_.stateLine, Ink::State, kPad, width, false);
+    laidOut_ = true;
+}
 
-    const QRect state(0, stateTop - kPad / 2, area.width(), line + kPad);
-    painter.fillRect(state, StateColour(look_.state));
-    painter.setPen(Qt::black);
-    painter.drawText(state.adjusted(kPad, 0, -kPad, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(FromDeviceText(look_.stateLine), Qt::ElideRight, width));
+void CHeadTile::paintEvent(QPaintEvent* event) {
+    if (!laidOut_) LayOut();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const Frame frame = FrameNow();
+    if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
+        picture_ = QPixmap(pixels);
+        picture_.setDevicePixelRatio(ratio);
+        pictureValid_ = false;
+    }
+    {
+        QPainter painter(&picture_);
+        if (!pictureValid_ || !(frame == drawnFrame_)) {
+            DrawAll(painter);
+            drawnFrame_ = frame;
+            pictureValid_ = true;
+        } else {
+            for (Text& text : texts_)
+                if (!text.drawn) DrawText(painter, text);
+        }
+    }
+    QPainter painter(this);
+    for (const QRect& area : event->region())
+        painter.drawPixmap(area, picture_,
+                           QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+void CHeadTile::DrawText(QPainter& painter, Text& text) {
+    // Over the text's own room, in its ground: what was drawn there before goes.
+    painter.fillRect(Box(text), text.ink == Ink::State ? StateColour(look_.state)
+                                                       : palette().color(QPalette::Base));
+    switch (text.ink) {
+        case Ink::Text:
+            painter.setPen(palette().color(QPalette::Text));
+            break;
+        case Ink::Placeholder:
+            painter.setPen(palette().color(QPalette::PlaceholderText));
+            break;
+        case Ink::Fault:
+            painter.setPen(colors::Orange().darker(140));
+            break;
+        case Ink::State:
+            painter.setPen(Qt::black);
+            break;
+    }
+    if (text.bold) {
+        QFont bold = font();
+        bold.setBold(true);
+        painter.setFont(bold);
+    } else {
+        painter.setFont(font());
+    }
+    painter.drawStaticText(text.at, text.laidOut);
+    text.drawn = true;
+}
+
+void CHeadTile::DrawAll(QPainter& painter) {
+    const QRect area = rect();
+    painter.fillRect(area, palette().color(QPalette::Base));
+    const int line = QFontMetrics(font()).height();
+
+    // The mode's lamp.
+    const QColor lamp = LampColour(look_.lamp);
+    const int dot = line - 4;
+    painter.setPen(palette().color(QPalette::Text));
+    painter.setBrush(lamp.isValid() ? lamp : palette().color(QPalette::Base));
+    painter.drawEllipse(kPad, modeTop_ + 2, dot, dot);
+    painter.setBrush(Qt::NoBrush);
+
+    // The state line's band, under its text.
+    painter.fillRect(QRect(0, stateTop_ - kPad / 2, area.width(), line + kPad),
+                     StateColour(look_.state));
+
+    for (Text& text : texts_) DrawText(painter, text);
 
     painter.setPen(hasFocus() ? palette().color(QPalette::Highlight)
                               : palette().color(QPalette::Mid));
@@ -185,12 +312,12 @@ void CHeadTile::mouseDoubleClickEvent(QMouseEvent*) {
 void CHeadTile::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     emit focused();
-    Invalidate();
+    Invalidate(false);
 }
 
 void CHeadTile::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    Invalidate();
+    Invalidate(false);
 }
 
 }  // namespace korva

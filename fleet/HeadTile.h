@@ -4,7 +4,9 @@
 // click opens the head; a screen reader hears the whole tile in one sentence.
 
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
+#include <vector>
 
 #include "fleet/HeadTileLook.h"
 
@@ -32,26 +34,59 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    // The tile drawn once for what it shows: a repaint of the Heads window (a window moved over
-    // it, a scroll) only copies it.
-    void Draw(QPainter& painter) const;
-    void Invalidate() {
-        cache_ = QPixmap();
-        update();
-    }
+    // The tile is drawn into a picture of its own, and a repaint only copies that picture: the
+    // overview repaints every tile now and then (a window over it, a scroll, the window shown
+    // again), and drawing a tile's texts glyph by glyph each time cost far more than the copy.
+    // When its head reports something new only the texts that changed are laid out (elided to
+    // their room once) and drawn again, each over its own room, and only their rooms are
+    // repainted.
+    enum class Ink { Text, Placeholder, Fault, State };
+    struct Text {
+        QString full;  // as the look has it
+        int room = 0;
+        bool bold = false;
+        QStaticText laidOut;
+        QPoint at;
+        Ink ink = Ink::Text;
+        bool drawn = false;  // in the picture, where it is now
+    };
+    // What the picture holds besides the texts; when it differs the picture is drawn anew.
+    struct Frame {
+        TileLamp lamp = TileLamp::None;
+        TileState state = TileState::Offline;
+        bool focus = false;
+        std::size_t texts = 0;
+        bool operator==(const Frame& other) const {
+            return lamp == other.lamp && state == other.state && focus == other.focus &&
+                   texts == other.texts;
+        }
+    };
+    void LayOut();
+    QRect Box(const Text& text) const;
+    Frame FrameNow() const { return {look_.lamp, look_.state, hasFocus(), texts_.size()}; }
+    void DrawAll(QPainter& painter);
+    void DrawText(QPainter& painter, Text& text);
+    // The look, the size or the font changed (`layout`), or only what the picture holds.
+    void Invalidate(bool layout);
 
     Head& head_;
     HeadTileLook look_;
     bool shown_ = false;
-    QPixmap cache_;
+    std::vector<Text> texts_;
+    bool laidOut_ = false;
+    QPixmap picture_;
+    bool pictureValid_ = false;  // false: drawn anew at the next paint
+    Frame drawnFrame_;
+    int modeTop_ = 0;
+    int stateTop_ = 0;
 };
 
 }  // namespace korva
