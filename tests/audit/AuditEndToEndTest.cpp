@@ -13,6 +13,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <atomic>
@@ -25,6 +28,7 @@
 #include "app/ControlApp.h"
 #include "app/MainDlg.h"
 #include "head/Head.h"
+#include "terminal/TerminalPage.h"
 #include "tests/audit/AuditFiles.h"
 #include "tests/support/PanelWindowTest.h"
 #include "tests/support/QtWait.h"
@@ -327,6 +331,36 @@ TEST_F(AuditEndToEnd, FullDiskShowsTheFailureAndLosesNoEarlierLine) {
     file = ParseWithPython(audit);
     EXPECT_TRUE(file.AllValid());
     EXPECT_NE(FindLine(file, "mode", "!STBY"), nullptr);
+}
+
+TEST_F(AuditEndToEnd, TerminalLinesAreRecordedAsTyped) {
+    SimulatedHead sim(Dir(), {}, "stage");
+    ASSERT_TRUE(sim.Started());
+    const std::string audit = Dir() + "/audit.jsonl";
+    ASSERT_NO_FATAL_FAILURE(StartPanel(sim.Link(), audit));
+    auto* terminal = window_->findChild<CTerminalPage*>();
+    ASSERT_NE(terminal, nullptr);
+    window_->TerminalAction()->trigger();
+    ASSERT_TRUE(Eventually([&] { return terminal->IsConnected(); }, 15000));
+    // Quotes, a backslash and letters beyond ASCII, as the operator enters them; the head gets
+    // them in its code page.
+    const QString typed = QStringLiteral(u"?SAY \"Grüße\" \\ 5 €");
+    QLineEdit* edit = terminal->CommandBox()->lineEdit();
+    // (Set, not typed key by key: the test's key events know ASCII only.)
+    edit->setText(typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(Eventually([&] { return sim.FindReceived("?SAY") >= 0; }));
+    EXPECT_EQ(sim.Lines()[static_cast<size_t>(sim.FindReceived("?SAY"))].text,
+              "?SAY \"Gr\xfc\xdf"
+              "e\" \\ 5 \x80");
+
+    const ParsedFile file = ParseWithPython(audit);
+    ASSERT_TRUE(file.read);
+    EXPECT_TRUE(file.AllValid());
+    EXPECT_NE(FindLine(file, "terminal", typed.toStdString()), nullptr) << ReadAll(audit);
+    bool switched = false;
+    for (const ParsedLine& line : file.lines) switched |= line.Get("action") == "terminal-mode";
+    EXPECT_TRUE(switched) << ReadAll(audit);
 }
 
 // The program itself: the trail in $XDG_STATE_HOME/korva/audit.jsonl, its folders made; a file
