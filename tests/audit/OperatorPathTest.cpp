@@ -43,7 +43,8 @@ TEST(OperatorPath, GateHearsTheCommandBeforeItIsQueuedAndNeverThePolls) {
 
     request.OperatorSend("level", "!LEV 40", "!LEV", "!LEV");
     request.OperatorQueue("clock", Command("/DATE 17.12.26").AwaitingAcknowledge("/DATE"));
-    EXPECT_EQ(heard, (Heard{{"mode", "!SLEEP"}, {"level", "!LEV 40"}, {"clock", "/DATE 17.12.26"}}));
+    EXPECT_EQ(heard,
+              (Heard{{"mode", "!SLEEP"}, {"level", "!LEV 40"}, {"clock", "/DATE 17.12.26"}}));
     EXPECT_EQ(request.OwnQueue().Count(), 2);
 }
 
