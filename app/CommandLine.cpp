@@ -82,10 +82,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                        "relay:REMOTE_IP[/CLIENT_IP]) in this run, without storing it; repeat for "
                        "several heads, which the Heads window shows side by side."),
         QStringLiteral("NAME=LINK"));
+    const QCommandLineOption audit(
+        QStringLiteral("audit"),
+        QStringLiteral("Append the audit trail (a JSON line for every operator action and alarm) "
+                       "to FILE instead of $XDG_STATE_HOME/korva/audit.jsonl."),
+        QStringLiteral("FILE"));
     parser.addOption(port);
     parser.addOption(head);
     parser.addOption(log);
     parser.addOption(record);
+    parser.addOption(audit);
 
     CommandLine line;
     if (!parser.parse(arguments)) {
@@ -116,6 +122,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     line.options.port = parser.value(port);
     line.options.logFile = parser.value(log);
     line.options.recordFile = parser.value(record);
+    line.options.auditFile = parser.value(audit);
     std::string relayProblem;
     RelaySpec relay;
     const std::string portSpec = line.options.port.toLocal8Bit().toStdString();
@@ -143,6 +150,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     } else if (parser.isSet(record) && line.options.recordFile.isEmpty()) {
         line.action = CommandLine::Action::Error;
         line.text = QStringLiteral("--record needs a file name.");
+    } else if (parser.isSet(audit) && line.options.auditFile.isEmpty()) {
+        line.action = CommandLine::Action::Error;
+        line.text = QStringLiteral("--audit needs a file name.");
     }
     return line;
 }

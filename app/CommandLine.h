@@ -2,7 +2,8 @@
 // korva-control's command line: --help, --version, --port NAME (this run only, not stored),
 // --head NAME=LINK (repeatable: the heads of this run),
 // --log FILE (the Messages log appended to a file as it grows, for unattended runs) and
-// --record FILE (a CSV row appended for each status report).
+// --record FILE (a CSV row appended for each status report) and
+// --audit FILE (the audit trail of operator actions in FILE instead of the usual place).
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@ struct StartOptions {
     QString port;        // empty: the stored port
     QString logFile;     // empty: the log stays in its window
     QString recordFile;  // empty: the readings are kept for the Trends window only
+    QString auditFile;   // empty: the audit trail in its usual place (audit/AuditTrail.h)
     // --head NAME=LINK, in the order given: the heads of this run (the stored ones otherwise).
     std::vector<HeadEntry> heads;
 };

@@ -8,6 +8,8 @@
 
 #include "app/MainDlg.h"
 #include "app/MessagesDlg.h"
+#include "audit/AuditTrail.h"
+#include "audit/HeadAudit.h"
 #include "head/HeadList.h"
 #include "platform/DeviceText.h"
 #include "platform/Profile.h"
@@ -68,6 +70,7 @@ CControlApp::Running& CControlApp::Make(const std::string& name) {
     auto running = std::make_unique<Running>();
     running->head = std::make_unique<CQtHead>(name, &registry_);
     Head& head = running->head->Get();
+    if (audit_) AuditOperatorActions(*audit_, head);
     head.SetEndListener([this, &head] {
         // Not from inside the head's own end: its session is still returning.
         QTimer::singleShot(0, [this, &head] { OnHeadEnded(head); });
@@ -100,6 +103,19 @@ bool CControlApp::Start(int& status) {
     quitRequests_ = std::make_unique<CQuitRequests>();
     blinkLimit_ = std::make_unique<CCursorBlinkLimit>();
     EndOnQuitRequest(*quitRequests_, quitRequests_.get(), [this] { QuitAll(); });
+
+    // Before any head, so that its first connection is recorded too; a panel that cannot keep
+    // its record does not run.
+    audit_ = std::make_unique<AuditTrail>();
+    const bool auditNamed = !options_.auditFile.isEmpty();
+    const std::string auditPath =
+        auditNamed ? options_.auditFile.toLocal8Bit().toStdString() : DefaultAuditPath();
+    if (std::string reason; !audit_->Open(auditPath, !auditNamed, &reason)) {
+        std::fprintf(stderr, "korva-control: cannot append to the audit file '%s': %s\n",
+                     auditPath.c_str(), reason.c_str());
+        status = 1;
+        return false;
+    }
 
     std::vector<HeadEntry> entries = options_.heads;
     if (entries.empty() && options_.port.isEmpty()) {
@@ -196,6 +212,7 @@ void CControlApp::RemoveHead(Head& head) {
         running->removing = true;
         if (running->window) running->window->hide();
         StoreHeads();
+        head.RecordOperator({"disconnect", std::nullopt, std::string()});
         head.Session().OnExit();
         return;
     }
@@ -240,9 +257,18 @@ void CControlApp::QuitAll() {
         Head& head = running->head->Get();
         if (head.State().ended) continue;
         anyRunning = true;
+        head.RecordOperator({"disconnect", std::nullopt, std::string()});
         head.Session().OnExit();
     }
     if (!anyRunning) Finish();
+}
+
+void CControlApp::AuditAlarm(const AlarmEvent& event) {
+    if (!audit_) return;
+    Head* named = nullptr;
+    for (Head* head : Heads())
+        if (head->Name() == event.head) named = head;
+    korva::AuditAlarm(*audit_, named, event);
 }
 
 void CControlApp::Finish() {

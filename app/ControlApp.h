@@ -4,7 +4,8 @@
 // is the classic single window; with two or more, the Heads window shows them all and each
 // opens a window of its own. The command line can name a port or the heads for this run, a
 // file that receives the Messages log and one that records the status reports
-// (app/CommandLine.h).
+// (app/CommandLine.h). Every operator action on a head is recorded in the audit trail
+// (audit/AuditTrail.h) before the head is sent anything of it.
 
 #include <QObject>
 #include <functional>
@@ -21,8 +22,10 @@ class QEventLoop;
 
 namespace korva {
 
+class AuditTrail;
 class CMainDlg;
 class CQtHead;
+struct AlarmEvent;
 class CQuitRequests;
 
 class CControlApp : public HeadsModel {
@@ -40,7 +43,7 @@ public:
     // exists.
     static void Prepare(QCoreApplication& app);
     // Runs the heads and their windows; returns the exit status once every head has been let go
-    // (1 when the log or record file named on the command line cannot be opened). SIGTERM,
+    // (1 when the log, record or audit file cannot be opened). SIGTERM,
     // SIGHUP, SIGINT and the window system's quit end it as Ctrl+Q does
     // (platform/QuitRequests.h).
     int Run();
@@ -62,6 +65,11 @@ public:
     CHeadsOverview* Overview() const { return overview_.get(); }
     CMainDlg* WindowOf(const Head& head) const;
 
+    // An alarm's change into the audit trail; a line that cannot be written is said in the
+    // Messages log of the head it names and on stderr. Nothing before Start.
+    void AuditAlarm(const AlarmEvent& event);
+    AuditTrail* Audit() const { return audit_.get(); }
+
 private:
     struct Running;
 
@@ -75,6 +83,8 @@ private:
 
     StartOptions options_;
     TransportRegistry registry_;
+    // Before the heads, which record into it until they go.
+    std::unique_ptr<AuditTrail> audit_;
     std::vector<std::unique_ptr<Running>> heads_;
     std::unique_ptr<CHeadsOverview> overview_;
     std::unique_ptr<CQuitRequests> quitRequests_;

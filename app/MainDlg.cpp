@@ -154,10 +154,12 @@ void CMainDlg::BuildMenu() {
     // The checks follow the sequence, not the click: a refused command changes nothing.
     connect(normalAction_, &QAction::triggered, this, [this] {
         normalAction_->setChecked(!Session().IsTerminalMode());
+        head_.RecordOperator({"normal-mode", std::nullopt, std::string()});
         Session().OnNormalCommand();
     });
     connect(terminalAction_, &QAction::triggered, this, [this] {
         terminalAction_->setChecked(Session().IsTerminalMode());
+        head_.RecordOperator({"terminal-mode", std::nullopt, std::string()});
         Session().OnTerminalCommand();
     });
 
@@ -237,7 +239,10 @@ void CMainDlg::BuildPages() {
     statusPage_ = client_->findChild<CStatusPage*>();
     // Typed lines go out on the session's line, whichever transport it is.
     if (terminal_)
-        terminal_->SetSender([this](const std::string& text) { Session().SendRaw(text); });
+        terminal_->SetSender([this](const std::string& text) {
+            head_.RecordOperator({"terminal", text, std::string()});
+            Session().SendRaw(text);
+        });
 }
 
 void CMainDlg::DoLayout() {
@@ -315,6 +320,7 @@ void CMainDlg::OnPortChoice() {
     // Choosing "Remote" asks for the relay's addresses again; reopening a lost line does not.
     std::string spec;
     SpecForChoice(portBox_->currentText(), spec);
+    head_.RecordOperator({"connect", std::nullopt, spec});
     Session().OnPortChoice(spec);
 }
 

@@ -139,7 +139,7 @@ void CProjectionPage::SendGain(bool x, int percent, int width) {
 
 void CProjectionPage::Send(const std::string& command, const std::string& word) {
     // The command word is both the coalescing key and what the acknowledgement must contain.
-    if (request_) request_->Send(command, word, word);
+    if (request_) request_->OperatorSend("geometry", command, word, word);
 }
 
 }  // namespace korva

@@ -156,7 +156,7 @@ void CWindowPage::SendEdge(Edge edge, int percent) {
 void CWindowPage::Send(const std::string& command, const std::string& word) {
     // The command word is both the coalescing key (a newer value replaces one still waiting)
     // and what the head's acknowledgement must contain.
-    if (request_) request_->Send(command, word, word);
+    if (request_) request_->OperatorSend("geometry", command, word, word);
 }
 
 }  // namespace korva

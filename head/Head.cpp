@@ -30,6 +30,7 @@ Head::Head(std::string name, SessionHost& host, const TransportRegistry* registr
 }
 
 void Head::Start(const std::string& spec) {
+    RecordOperator({"connect", std::nullopt, spec});
     started_ = true;
     session_.SetPortName(spec);
     session_.OnPortChoice(spec);
@@ -70,7 +71,12 @@ void Head::Changed() const {
 }
 
 void Head::HandRequestsToSession() {
-    session_.SetPageRequests(requests_.InSendingOrder());
+    const std::vector<CRequest*> requests = requests_.InSendingOrder();
+    for (CRequest* request : requests)
+        request->SetOperatorGate([this](const std::string& action, const std::string& command) {
+            RecordOperator({action, command, std::string()});
+        });
+    session_.SetPageRequests(requests);
 }
 
 void Head::StopTicker() {

@@ -6,6 +6,7 @@
 // and the head's conversation goes on without it.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,14 @@ struct HeadState {
     SessionPage page = SessionPage::Startlogo;
     bool terminal = false;
     bool ended = false;
+};
+
+// What an operator did to a head: a command from a page or the terminal, a link chosen, the head
+// let go.
+struct OperatorAction {
+    std::string action;                  // "mode", "terminal", "connect", "disconnect", ...
+    std::optional<std::string> command;  // the text sent to the head, without checksum
+    std::string link;                    // the link spec chosen, for "connect"
 };
 
 class Head : private ConnectionView {
@@ -67,6 +76,16 @@ public:
     void RemoveChangeListener(ListenerId id);
     // Told once the head has been let go at the program's end.
     void SetEndListener(std::function<void()> listener) { ended_ = std::move(listener); }
+
+    // Every operator action passes here before anything of it is handed to the session: the
+    // pages' requests through their operator gate, the window for the terminal's lines and the
+    // port chosen, the program for a head added or let go. The recorder (the audit trail) has
+    // done its work when this returns; without one nothing is recorded.
+    using OperatorRecorder = std::function<void(const Head&, const OperatorAction&)>;
+    void SetOperatorRecorder(OperatorRecorder recorder) { recorder_ = std::move(recorder); }
+    void RecordOperator(const OperatorAction& action) const {
+        if (recorder_) recorder_(*this, action);
+    }
 
     DeviceSession& Session() { return session_; }
     PageRequests& Requests() { return requests_; }
@@ -115,6 +134,7 @@ private:
     std::vector<std::pair<ListenerId, std::function<void()>>> changed_;
     ListenerId nextListener_ = 1;
     std::function<void()> ended_;
+    OperatorRecorder recorder_;
     HeadLog log_;
     TrendFeed trends_;
     ErrorHistory errors_;

@@ -45,6 +45,26 @@ public:
         Send(command, std::string(), acknowledgeKey);
     }
 
+    // What an operator asked for goes through these rather than Send, SetCommand and
+    // QueueCommand: the operator gate hears `action` (a short word: "mode", "geometry", ...) and
+    // the command text first, and the command is queued only once it has returned. The head
+    // sets the gate (its audit trail writes a line there); polling queries never pass it.
+    using OperatorGate = std::function<void(const std::string& action, const std::string& command)>;
+    void SetOperatorGate(OperatorGate gate) { gate_ = std::move(gate); }
+    void OperatorSend(const std::string& action, const std::string& command,
+                      const std::string& coalescingKey, const std::string& acknowledgeKey) {
+        Operator(action, command);
+        Send(command, coalescingKey, acknowledgeKey);
+    }
+    void OperatorSetCommand(const std::string& action, const std::string& text) {
+        Operator(action, text);
+        SetCommand(text);
+    }
+    void OperatorQueue(const std::string& action, Command command) {
+        Operator(action, command.text);
+        QueueCommand(std::move(command));
+    }
+
     // Where the request hands each line it accepts (or the text it made of one): its owner, a
     // page or the session. The owner decides when to act on it; the request never waits.
     using LineHandler = std::function<void(const std::string& line)>;
@@ -72,6 +92,9 @@ public:
     void SetRegistrationNumber(int number) { registrationNumber_ = number; }
 
 protected:
+    void Operator(const std::string& action, const std::string& command) const {
+        if (gate_) gate_(action, command);
+    }
     // Hands the line to the owner, if there is one.
     void Hand(const std::string& line) const {
         if (observer_) observer_(line);
@@ -83,6 +106,7 @@ protected:
     LineHandler observer_;
     const DeviceVersion* version_ = nullptr;
     std::function<void()> activated_;
+    OperatorGate gate_;
     int registrationNumber_ = -1;
     Command command_;  // the default command, sent when the own queue is empty
     CCommandQueue ownQueue_;

@@ -116,7 +116,7 @@ void CBeamModePage::OnReply(const std::string& text) {
 }
 
 void CBeamModePage::Send(const std::string& command) {
-    if (request_) request_->SetCommand(command);
+    if (request_) request_->OperatorSetCommand("beam", command);
 }
 
 }  // namespace korva

@@ -197,17 +197,17 @@ void CStatusPage::OnModeButton(ModeIndicator which) {
     if (!request_) return;
     switch (which) {
         case ModeIndicator::Off:
-            Send("!OFF");
+            Send("mode", "!OFF");
             break;
         // The panel's STANDBY is the head's sleep, its TEST the head's standby.
         case ModeIndicator::Standby:
-            Send("!SLEEP");
+            Send("mode", "!SLEEP");
             break;
         case ModeIndicator::Test:
-            Send("!STBY");
+            Send("mode", "!STBY");
             break;
         case ModeIndicator::Run:
-            Send("!RUN " + std::to_string(slider_->value()));
+            Send("mode", "!RUN " + std::to_string(slider_->value()));
             reader_.SetRunning(true);
             break;
     }
@@ -218,11 +218,11 @@ void CStatusPage::OnLevelSlider(int position) {
     if (!request_) return;
     const std::string command =
         LevelSliderCommand(position, reader_.IsRunning(), Version().laserVersion);
-    if (!command.empty()) Send(command);
+    if (!command.empty()) Send("level", command);
 }
 
-void CStatusPage::Send(const std::string& command) {
-    if (request_) request_->SetCommand(command);
+void CStatusPage::Send(const char* action, const std::string& command) {
+    if (request_) request_->OperatorSetCommand(action, command);
 }
 
 void CStatusPage::ClearModeIndicators() {

@@ -47,7 +47,8 @@ private:
     void BuildLayout();
     void OnModeButton(ModeIndicator which);
     void OnLevelSlider(int position);
-    void Send(const std::string& command);
+    // `action` names the operator's action for the audit trail: "mode" or "level".
+    void Send(const char* action, const std::string& command);
 
     // StatusDisplay: where the readers write.
     void ClearModeIndicators() override;

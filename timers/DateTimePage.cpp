@@ -124,7 +124,8 @@ void CDateTimePage::OnReply(const std::string& text) {
         case clocktext::ReplyKind::DateSet: {
             // The head has the date: now the time, as it has run on since the confirmation.
             if (!shown_.IsValid()) return;  // never send an impossible time
-            request_->QueueCommand(
+            request_->OperatorQueue(
+                "clock",
                 Command(clocktext::TimeCommand(shown_.Hour(), shown_.Minute(), shown_.Second()))
                     .CoalescedBy("/TIME")
                     .AwaitingAcknowledge("/TIME"));
@@ -175,10 +176,10 @@ void CDateTimePage::OnClock() {
     timeText_ = clocktext::TimeText(shown_);
     PushTexts();
     if (!request_) return;
-    request_->QueueCommand(
-        Command(clocktext::DateCommand(shown_.Day(), shown_.Month(), shown_.Year()))
-            .CoalescedBy("/DATE")
-            .AwaitingAcknowledge("/DATE"));
+    request_->OperatorQueue(
+        "clock", Command(clocktext::DateCommand(shown_.Day(), shown_.Month(), shown_.Year()))
+                     .CoalescedBy("/DATE")
+                     .AwaitingAcknowledge("/DATE"));
     request_->SetActive(true);
 }
 

@@ -136,7 +136,7 @@ void CTimerPage::SendTimer(int row) {
     const TimerCommand out = BuildTimerCommand(record, versionFlag_);
     record.modified = false;
     request_->SetAcknowledge(true, out.key);
-    request_->Send(out.command, std::string(), out.key);
+    request_->OperatorSend("timer", out.command, std::string(), out.key);
 }
 
 void CTimerPage::EditRow(int row) {

@@ -216,7 +216,7 @@ void CTimerSettingDlg::OnLevelChanged() {
 void CTimerSettingDlg::OnGetCurrentValue() {
     if (!request_) return;
     fetchPending_ = true;
-    request_->Send("?LEV", std::string(), "?LEV");
+    request_->OperatorSend("timer", "?LEV", std::string(), "?LEV");
 }
 
 void CTimerSettingDlg::HandleReply(const std::string& line) {

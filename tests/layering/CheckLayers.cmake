@@ -19,6 +19,8 @@ set(allowed_session "link;remote")
 # replies (plain C++ only, which the core check enforces).
 set(allowed_head "link;remote;session;platform;errors;status;geometry;timers;trends")
 set(allowed_platform "link;session;head")
+# The audit trail records a head's operator actions and the alarms' changes.
+set(allowed_audit "link;session;head;alarms")
 set(allowed_res "")
 set(allowed_widgets "link;session;platform;res")
 set(allowed_errors "link;session;platform;widgets;res")
@@ -32,10 +34,10 @@ set(allowed_trends "link;session;platform;widgets;res;status")
 # The Heads overview shows heads; the main window of one head opens from it.
 set(allowed_fleet "link;remote;session;head;platform;widgets;res;errors;status")
 set(allowed_app
-    "link;remote;session;head;fleet;platform;widgets;res;errors;status;geometry;timers;terminal;trends")
+    "link;remote;session;head;audit;fleet;platform;widgets;res;errors;status;geometry;timers;terminal;trends")
 set(allowed_tools/headsim "")
 set(allowed_tools/relay "link;remote")
-set(known_folders link remote session head fleet platform res widgets errors status geometry timers terminal
+set(known_folders link remote session head audit fleet platform res widgets errors status geometry timers terminal
     trends app tools/headsim tools/relay)
 
 file(STRINGS "${MANIFEST}" entries)
