@@ -106,8 +106,11 @@ void CHeadTile::Invalidate(bool layout) {
 
 QSize CHeadTile::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QLatin1Char('M')) * 22 + 2 * kPad,
-            metrics.height() * kLines + 3 * kPad};
+    // As wide as the longest reading or state line, so that none is cut, and no wider: a repaint
+    // of the Heads window copies every tile.
+    const int widest = std::max(metrics.horizontalAdvance(QStringLiteral("Diode current 00.0 A")),
+                                metrics.horizontalAdvance(QStringLiteral("Laser not responding!")));
+    return {widest + 3 * kPad, metrics.height() * kLines + 3 * kPad};
 }
 
 void CHeadTile::resizeEvent(QResizeEvent* event) {

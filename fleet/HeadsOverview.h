@@ -44,8 +44,8 @@ public:
     // anyway (the heads' polls wake it many times a second), so that the window adds no
     // wake-up of its own; a timer reads them kRefreshLatestMs after the first change at the
     // latest, when nothing else wakes the program.
-    static constexpr int kRefreshMs = 250;
-    static constexpr int kRefreshLatestMs = 500;
+    static constexpr int kRefreshMs = 1000;
+    static constexpr int kRefreshLatestMs = 1200;
 
     explicit CHeadsOverview(HeadsModel& model, QWidget* parent = nullptr);
     ~CHeadsOverview() override;

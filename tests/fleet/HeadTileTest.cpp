@@ -1,5 +1,5 @@
-// A head's tile keeps a picture of itself and copies it on repaint; it must still draw what its
-// head shows now. After the head changed (its state line, its readings),
+// A head's tile keeps a picture of itself and draws again only the texts that changed; it must
+// still draw what its head shows now. After the head changed (its state line, its readings),
 // the font changed or the tile was resized, it paints exactly as a tile made afresh would.
 #include <gtest/gtest.h>
 
