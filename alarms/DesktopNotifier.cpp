@@ -42,11 +42,18 @@ void CDesktopNotifier::Connect() {
     // main thread looks at the notifier again, and only if it is still there.
     QPointer<CDesktopNotifier> self(this);
     const QString name = connectionName_;
-    std::thread([self, name] {
-        QDBusConnection connection =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-        const bool connected = connection.isConnected();
-        const QString reason = connection.lastError().message();
+    // The address is read now, not once for the process as the bus library would: a session
+    // bus that came after the panel (or a test's own) is found. No address: no bus, and nothing
+    // is launched to make one.
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    std::thread([self, name, address] {
+        bool connected = false;
+        QString reason = QStringLiteral("DBUS_SESSION_BUS_ADDRESS is not set");
+        if (!address.isEmpty()) {
+            const QDBusConnection connection = QDBusConnection::connectToBus(address, name);
+            connected = connection.isConnected();
+            reason = connection.lastError().message();
+        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, connected, reason] {

@@ -82,10 +82,18 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                        "relay:REMOTE_IP[/CLIENT_IP]) in this run, without storing it; repeat for "
                        "several heads, which the Heads window shows side by side."),
         QStringLiteral("NAME=LINK"));
+    const QCommandLineOption alarmCommand(
+        QStringLiteral("alarm-command"),
+        QStringLiteral("Run PROGRAM (no shell) for every alarm raised and cleared, with the "
+                       "arguments raised|cleared, the head's name, the alarm's text and its ISO "
+                       "8601 time, and the same in KORVA_ALARM_EVENT, KORVA_ALARM_HEAD, "
+                       "KORVA_ALARM_TEXT and KORVA_ALARM_TIME; instead of the stored one."),
+        QStringLiteral("PROGRAM"));
     parser.addOption(port);
     parser.addOption(head);
     parser.addOption(log);
     parser.addOption(record);
+    parser.addOption(alarmCommand);
 
     CommandLine line;
     if (!parser.parse(arguments)) {
@@ -116,6 +124,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     line.options.port = parser.value(port);
     line.options.logFile = parser.value(log);
     line.options.recordFile = parser.value(record);
+    line.options.alarmCommand = parser.value(alarmCommand);
     std::string relayProblem;
     RelaySpec relay;
     const std::string portSpec = line.options.port.toLocal8Bit().toStdString();
@@ -143,6 +152,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     } else if (parser.isSet(record) && line.options.recordFile.isEmpty()) {
         line.action = CommandLine::Action::Error;
         line.text = QStringLiteral("--record needs a file name.");
+    } else if (parser.isSet(alarmCommand) && line.options.alarmCommand.isEmpty()) {
+        line.action = CommandLine::Action::Error;
+        line.text = QStringLiteral("--alarm-command needs a program.");
     }
     return line;
 }

@@ -2,7 +2,8 @@
 // korva-control's command line: --help, --version, --port NAME (this run only, not stored),
 // --head NAME=LINK (repeatable: the heads of this run),
 // --log FILE (the Messages log appended to a file as it grows, for unattended runs) and
-// --record FILE (a CSV row appended for each status report).
+// --record FILE (a CSV row appended for each status report) and
+// --alarm-command PROGRAM (run for every alarm raised and cleared).
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ struct StartOptions {
     QString recordFile;  // empty: the readings are kept for the Trends window only
     // --head NAME=LINK, in the order given: the heads of this run (the stored ones otherwise).
     std::vector<HeadEntry> heads;
+    QString alarmCommand;  // empty: the stored alarm command, if any
 };
 
 struct CommandLine {

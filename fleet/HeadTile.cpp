@@ -49,7 +49,7 @@ QColor LampColour(TileLamp lamp) {
 bool operator!=(const HeadTileLook& a, const HeadTileLook& b) {
     return a.name != b.name || a.link != b.link || a.mode != b.mode || a.lamp != b.lamp ||
            a.readings != b.readings || a.faults != b.faults || a.stateLine != b.stateLine ||
-           a.state != b.state;
+           a.state != b.state || a.alarms != b.alarms;
 }
 }  // namespace
 
@@ -60,7 +60,7 @@ CHeadTile::CHeadTile(Head& head, QWidget* parent) : QWidget(parent), head_(head)
 }
 
 void CHeadTile::Refresh() {
-    HeadTileLook look = LookOf(head_);
+    HeadTileLook look = LookOf(head_, alarms_ ? alarms_(head_) : std::vector<std::string>());
     if (shown_ && !(look != look_)) return;
     shown_ = true;
     look_ = std::move(look);
@@ -147,6 +147,16 @@ void CHeadTile::Draw(QPainter& painter) const {
     painter.setPen(Qt::black);
     painter.drawText(state.adjusted(kPad, 0, -kPad, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(FromDeviceText(look_.stateLine), Qt::ElideRight, width));
+    // An active alarm takes the line above the state line, over whatever stood there.
+    if (!look_.alarms.empty()) {
+        std::string alarm = "ALARM: " + look_.alarms.front();
+        if (look_.alarms.size() > 1) alarm += " (+" + std::to_string(look_.alarms.size() - 1) + ")";
+        const QRect band(0, stateTop - kPad / 2 - line, area.width(), line);
+        painter.fillRect(band, QColor(0xC0, 0x20, 0x20));
+        painter.setPen(Qt::white);
+        painter.drawText(band.adjusted(kPad, 0, -kPad, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(FromDeviceText(alarm), Qt::ElideRight, width));
+    }
 
     painter.setPen(hasFocus() ? palette().color(QPalette::Highlight)
                               : palette().color(QPalette::Mid));

@@ -6,6 +6,10 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "fleet/HeadTileLook.h"
 
 namespace korva {
@@ -20,6 +24,9 @@ public:
     Head& ShownHead() const { return head_; }
     // Reads the head again; repaints only when something shown has changed.
     void Refresh();
+    // Where the head's active alarms are read (none without).
+    using AlarmSource = std::function<std::vector<std::string>(const Head&)>;
+    void SetAlarmSource(AlarmSource source) { alarms_ = std::move(source); }
     const HeadTileLook& Look() const { return look_; }
 
     QSize sizeHint() const override;
@@ -50,6 +57,7 @@ private:
 
     Head& head_;
     HeadTileLook look_;
+    AlarmSource alarms_;
     bool shown_ = false;
     QPixmap cache_;
 };
