@@ -66,14 +66,16 @@ protected:
     void StartApp(StartOptions options, int commandLimitMs = 0) {
         app_ = std::make_unique<CControlApp>(std::move(options));
         if (commandLimitMs > 0) app_->Alarms()->Command()->SetTimeLimitMs(commandLimitMs);
-        // Every line of every head's Messages log, not only the last ones the window keeps.
+        int status = 0;
+        ASSERT_TRUE(app_->Start(status));
+        // Every line of every head's Messages log from here on, not only the last ones the
+        // window keeps (the heads are made as the program starts; no alarm comes before they
+        // have reported).
         for (Head* head : app_->Heads()) {
             const std::string name = head->Name();
             head->Log().AddListener(
                 [this, name](const std::string& line) { logged_.emplace_back(name, line); });
         }
-        int status = 0;
-        ASSERT_TRUE(app_->Start(status));
     }
     Head* HeadNamed(const std::string& name) const {
         for (Head* head : app_->Heads())
