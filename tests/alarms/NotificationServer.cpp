@@ -6,7 +6,8 @@
 //   Notify       Notify\t<id>\t<app>\t<summary>\t<body>\t<urgency>
 //   closing      CloseNotification\t<id>
 // --no-name does not take the name (a bus without a notification service); --no-answer takes
-// it and never answers a Notify (a hung service).
+// it and never answers a Notify (a hung service); --quiet prints the first line only (a
+// benchmark that reads nothing would otherwise fill the pipe and stop the service).
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -19,7 +20,10 @@
 
 namespace {
 
+bool quiet = false;
+
 void Print(const QString& line) {
+    if (quiet && !line.startsWith(QStringLiteral("ready "))) return;
     std::fputs(line.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool takeName = !args.contains(QStringLiteral("--no-name"));
+    quiet = args.contains(QStringLiteral("--quiet"));
     Notifications service(!args.contains(QStringLiteral("--no-answer")));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
