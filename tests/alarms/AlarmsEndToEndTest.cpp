@@ -334,5 +334,21 @@ TEST_F(AlarmsEndToEnd, AHangingCommandIsEndedAtItsLimitWhileTheHeadIsPolled) {
     }
 }
 
+TEST_F(AlarmsEndToEnd, RunWithTheKeySwitchOffAndTheInterlockOpenIsAnAlarmEach) {
+    auto sim = StartHead("head", {"--start-mode", "RN", "--key-off", "--interlock-off"});
+    StartOptions options;
+    options.heads = {{"Ceiling", sim->Link()}};
+    StartApp(options);
+    ASSERT_TRUE(Eventually(
+        [&] { return app_->Alarms()->Book().ActiveTexts("Ceiling").size() == 2; }, 20000));
+    EXPECT_EQ(app_->Alarms()->Book().ActiveTexts("Ceiling"),
+              (std::vector<std::string>{kKeySwitchText, kInterlockText}));
+    for (const AlarmRow& row : app_->Alarms()->Book().Rows()) EXPECT_FALSE(row.critical);
+    // Nothing else about this head: its temperatures are within the limits.
+    const int polls = sim->CountReceived("?STAT");
+    ASSERT_TRUE(Eventually([&] { return sim->CountReceived("?STAT") >= polls + 2; }, 10000));
+    EXPECT_EQ(app_->Alarms()->Book().Rows().size(), 2u);
+}
+
 }  // namespace
 }  // namespace korva
