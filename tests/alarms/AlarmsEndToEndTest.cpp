@@ -348,6 +348,43 @@ TEST_F(AlarmsEndToEnd, RunWithTheKeySwitchOffAndTheInterlockOpenIsAnAlarmEach) {
     const int polls = sim->CountReceived("?STAT");
     ASSERT_TRUE(Eventually([&] { return sim->CountReceived("?STAT") >= polls + 2; }, 10000));
     EXPECT_EQ(app_->Alarms()->Book().Rows().size(), 2u);
+
+    // One head: its own window's Program -> Alarms (F9) opens the Alarms window.
+    CMainDlg* window = app_->WindowOf(*HeadNamed("Ceiling"));
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F9);
+    ASSERT_NE(app_->Alarms()->Window(), nullptr);
+    EXPECT_TRUE(app_->Alarms()->Window()->isVisible());
+    EXPECT_EQ(app_->Alarms()->Window()->Table()->rowCount(), 2);
+}
+
+TEST_F(AlarmsEndToEnd, AHeadSilentForTenSecondsIsNotifiedAndClearedWhenItAnswers) {
+    testing::PrivateBus bus;
+    ASSERT_TRUE(bus.Ready());
+    bus.UseForThisProcess();
+    auto quiet =
+        StartHead("quiet", {"--start-mode", "SL", "--silent-after", "3", "--silent-for", "16"});
+    auto other = StartHead("other", {"--start-mode", "SL"});
+    StartOptions options;
+    options.heads = {{"quiet", quiet->Link()}, {"other", other->Link()}};
+    StartApp(options);
+    ASSERT_TRUE(Eventually(
+        [&] { return HeadNamed("quiet")->StateLine() == "Laser not responding!"; }, 20000));
+    // Raised by the watch's own timer: nothing else about the head changes by then.
+    ASSERT_TRUE(Eventually([&] { return !bus.CallsNamed("Notify").empty(); }, 15000));
+    const auto notify = bus.CallsNamed("Notify").front();
+    EXPECT_EQ(notify[3], "quiet: Laser not responding!");
+    EXPECT_EQ(notify[5], "2");
+    EXPECT_EQ(LogLines("quiet", "Alarm raised: Laser not responding!"), 1);
+    EXPECT_EQ(LogLines("other", "Alarm"), 0);
+    // It answers again: cleared, and nothing more for the desktop.
+    ASSERT_TRUE(Eventually(
+        [&] { return LogLines("quiet", "Alarm cleared: Laser not responding!") == 1; }, 30000));
+    EXPECT_EQ(HeadNamed("quiet")->StateLine(), "online");
+    EXPECT_TRUE(app_->Alarms()->Book().ActiveTexts("quiet").empty());
+    EXPECT_EQ(bus.CallsNamed("Notify").size(), 1u);
 }
 
 }  // namespace
