@@ -87,11 +87,19 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("Append the audit trail (a JSON line for every operator action and alarm) "
                        "to FILE instead of $XDG_STATE_HOME/korva/audit.jsonl."),
         QStringLiteral("FILE"));
+    const QCommandLineOption alarmCommand(
+        QStringLiteral("alarm-command"),
+        QStringLiteral("Run PROGRAM (no shell) for every alarm raised and cleared, with the "
+                       "arguments raised|cleared, the head's name, the alarm's text and its ISO "
+                       "8601 time, and the same in KORVA_ALARM_EVENT, KORVA_ALARM_HEAD, "
+                       "KORVA_ALARM_TEXT and KORVA_ALARM_TIME; instead of the stored one."),
+        QStringLiteral("PROGRAM"));
     parser.addOption(port);
     parser.addOption(head);
     parser.addOption(log);
     parser.addOption(record);
     parser.addOption(audit);
+    parser.addOption(alarmCommand);
 
     CommandLine line;
     if (!parser.parse(arguments)) {
@@ -123,6 +131,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     line.options.logFile = parser.value(log);
     line.options.recordFile = parser.value(record);
     line.options.auditFile = parser.value(audit);
+    line.options.alarmCommand = parser.value(alarmCommand);
     std::string relayProblem;
     RelaySpec relay;
     const std::string portSpec = line.options.port.toLocal8Bit().toStdString();
@@ -153,6 +162,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     } else if (parser.isSet(audit) && line.options.auditFile.isEmpty()) {
         line.action = CommandLine::Action::Error;
         line.text = QStringLiteral("--audit needs a file name.");
+    } else if (parser.isSet(alarmCommand) && line.options.alarmCommand.isEmpty()) {
+        line.action = CommandLine::Action::Error;
+        line.text = QStringLiteral("--alarm-command needs a program.");
     }
     return line;
 }

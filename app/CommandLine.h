@@ -4,6 +4,7 @@
 // --log FILE (the Messages log appended to a file as it grows, for unattended runs) and
 // --record FILE (a CSV row appended for each status report) and
 // --audit FILE (the audit trail of operator actions in FILE instead of the usual place).
+// --alarm-command PROGRAM (run for every alarm raised and cleared).
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ struct StartOptions {
     QString auditFile;   // empty: the audit trail in its usual place (audit/AuditTrail.h)
     // --head NAME=LINK, in the order given: the heads of this run (the stored ones otherwise).
     std::vector<HeadEntry> heads;
+    QString alarmCommand;  // empty: the stored alarm command, if any
 };
 
 struct CommandLine {

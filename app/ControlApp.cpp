@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "alarms/AlarmCenter.h"
 #include "app/MainDlg.h"
 #include "app/MessagesDlg.h"
 #include "audit/AuditTrail.h"
@@ -29,13 +30,36 @@ CControlApp::CControlApp(StartOptions options)
     : CControlApp(std::move(options), MakeStandardRegistry()) {}
 
 CControlApp::CControlApp(StartOptions options, TransportRegistry registry)
-    : options_(std::move(options)), registry_(std::move(registry)) {}
+    : options_(std::move(options)), registry_(std::move(registry)) {
+    alarms_ = std::make_unique<CAlarmCenter>(options_.alarmCommand);
+    alarms_->SetHeadAlarmsChanged([this](const std::string& name) {
+        for (Head* head : Heads())
+            if (overview_ && head->Name() == name) overview_->AlarmsChanged(*head);
+    });
+}
 
 CControlApp::~CControlApp() {
-    // Windows before their heads, the Heads window before both.
+    // Windows before their heads, the Heads window before both; the alarms stop watching first.
     overview_.reset();
     for (auto& running : heads_) running->window.reset();
+    alarms_.reset();
     heads_.clear();
+}
+
+int CControlApp::AddAlarmListener(std::function<void(const AlarmEvent&)> listener) {
+    return alarms_->AddListener(std::move(listener));
+}
+
+void CControlApp::RemoveAlarmListener(int id) {
+    alarms_->RemoveListener(id);
+}
+
+std::vector<std::string> CControlApp::ActiveAlarms(const Head& head) const {
+    return alarms_ ? alarms_->ActiveTexts(head.Name()) : std::vector<std::string>();
+}
+
+void CControlApp::ShowAlarms() {
+    alarms_->ShowWindow();
 }
 
 void CControlApp::Prepare(QCoreApplication& app) {
@@ -75,6 +99,7 @@ CControlApp::Running& CControlApp::Make(const std::string& name) {
         // Not from inside the head's own end: its session is still returning.
         QTimer::singleShot(0, [this, &head] { OnHeadEnded(head); });
     });
+    alarms_->Watch(head);
     heads_.push_back(std::move(running));
     return *heads_.back();
 }
@@ -83,6 +108,7 @@ std::unique_ptr<CMainDlg> CControlApp::MakeWindow(Running& running) {
     auto window = std::make_unique<CMainDlg>(running.head->Get());
     window->SetExitHandler([this] { QuitAll(); }, heads_.size() > 1);
     window->SetHeadsHandler([this] { ShowHeads(); });
+    window->SetAlarmsHandler([this] { ShowAlarms(); });
     return window;
 }
 
@@ -116,6 +142,8 @@ bool CControlApp::Start(int& status) {
         status = 1;
         return false;
     }
+    // An alarm's raise, clear and acknowledgement are in the record too.
+    AddAlarmListener([this](const AlarmEvent& event) { AuditAlarm(event); });
 
     std::vector<HeadEntry> entries = options_.heads;
     if (entries.empty() && options_.port.isEmpty()) {
@@ -283,6 +311,7 @@ void CControlApp::OnHeadEnded(Head& head) {
     if (it != heads_.end() && (*it)->removing) {
         // A removed head is let go: its window and the head itself go now.
         (*it)->window.reset();
+        alarms_->Unwatch(head);
         heads_.erase(it);
         if (overview_) overview_->Rebuild();
     }

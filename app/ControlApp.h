@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "alarms/AlarmEvent.h"
 #include "app/CommandLine.h"
 #include "fleet/HeadsOverview.h"
 #include "session/TransportRegistry.h"
@@ -23,6 +24,7 @@ class QEventLoop;
 namespace korva {
 
 class AuditTrail;
+class CAlarmCenter;
 class CMainDlg;
 class CQtHead;
 struct AlarmEvent;
@@ -60,6 +62,15 @@ public:
     void OpenHead(Head& head) override;
     void QuitAll() override;
 
+    // Alarms: one book for the program, a watch per head. Every alarm raised, cleared and
+    // acknowledged is told to each listener (an audit trail, a broker); ids for
+    // RemoveAlarmListener.
+    int AddAlarmListener(std::function<void(const AlarmEvent&)> listener);
+    void RemoveAlarmListener(int id);
+    CAlarmCenter* Alarms() const { return alarms_.get(); }
+    std::vector<std::string> ActiveAlarms(const Head& head) const override;
+    void ShowAlarms() override;
+
     // For tests: the Heads window (nullptr until shown) and a head's window (nullptr until
     // opened).
     CHeadsOverview* Overview() const { return overview_.get(); }
@@ -87,6 +98,7 @@ private:
     std::unique_ptr<AuditTrail> audit_;
     std::vector<std::unique_ptr<Running>> heads_;
     std::unique_ptr<CHeadsOverview> overview_;
+    std::unique_ptr<CAlarmCenter> alarms_;
     std::unique_ptr<CQuitRequests> quitRequests_;
     std::unique_ptr<QObject> blinkLimit_;
     QEventLoop* loop_ = nullptr;

@@ -126,6 +126,13 @@ void CMainDlg::BuildMenu() {
     connect(headsAction_, &QAction::triggered, this, [this] {
         if (showHeads_) showHeads_();
     });
+    alarmsAction_ = program->addAction(QStringLiteral("&Alarms"));
+    alarmsAction_->setShortcut(QKeySequence(Qt::Key_F9));
+    alarmsAction_->setShortcutContext(Qt::WindowShortcut);
+    alarmsAction_->setVisible(static_cast<bool>(showAlarms_));
+    connect(alarmsAction_, &QAction::triggered, this, [this] {
+        if (showAlarms_) showAlarms_();
+    });
     program->addSeparator();
     exitAction_ = program->addAction(QStringLiteral("&Exit"));
     exitAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
@@ -371,6 +378,11 @@ void CMainDlg::closeEvent(QCloseEvent* event) {
 void CMainDlg::SetHeadsHandler(std::function<void()> handler) {
     showHeads_ = std::move(handler);
     if (headsAction_) headsAction_->setVisible(static_cast<bool>(showHeads_));
+}
+
+void CMainDlg::SetAlarmsHandler(std::function<void()> handler) {
+    showAlarms_ = std::move(handler);
+    if (alarmsAction_) alarmsAction_->setVisible(static_cast<bool>(showAlarms_));
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {

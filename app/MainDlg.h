@@ -53,6 +53,8 @@ public:
     }
     // Program -> Heads (F6) shows the Heads window; without a handler the item is hidden.
     void SetHeadsHandler(std::function<void()> handler);
+    // Program -> Alarms (F9) shows the Alarms window; without a handler the item is hidden.
+    void SetAlarmsHandler(std::function<void()> handler);
 
     // Menu commands, also for tests.
     void OnPortChoice();
@@ -127,6 +129,7 @@ private:
     bool ended_ = false;
     std::function<void()> exit_;
     std::function<void()> showHeads_;
+    std::function<void()> showAlarms_;
     bool closeHides_ = false;
     bool shownRunning_ = false;  // shows a head that was started before the window
 
@@ -136,6 +139,7 @@ private:
     QAction* messagesAction_ = nullptr;
     QAction* trendsAction_ = nullptr;
     QAction* headsAction_ = nullptr;
+    QAction* alarmsAction_ = nullptr;
     QAction* normalAction_ = nullptr;
     QAction* terminalAction_ = nullptr;
 

@@ -52,10 +52,14 @@ QColor LampColour(TileLamp lamp) {
     return QColor();
 }
 
+QColor AlarmColour() {
+    return {0xC0, 0x20, 0x20};
+}
+
 bool operator!=(const HeadTileLook& a, const HeadTileLook& b) {
     return a.name != b.name || a.link != b.link || a.mode != b.mode || a.lamp != b.lamp ||
            a.readings != b.readings || a.faults != b.faults || a.stateLine != b.stateLine ||
-           a.state != b.state;
+           a.state != b.state || a.alarms != b.alarms;
 }
 }  // namespace
 
@@ -66,7 +70,7 @@ CHeadTile::CHeadTile(Head& head, QWidget* parent) : QWidget(parent), head_(head)
 }
 
 void CHeadTile::Refresh() {
-    HeadTileLook look = LookOf(head_);
+    HeadTileLook look = LookOf(head_, alarms_ ? alarms_(head_) : std::vector<std::string>());
     if (shown_ && !(look != look_)) return;
     shown_ = true;
     look_ = std::move(look);
@@ -188,15 +192,23 @@ void CHeadTile::LayOut() {
     y += line;
 
     stateTop_ = area.height() - kPad - line;
+    // An active alarm takes the line above the state line.
+    const int bottom = look_.alarms.empty() ? stateTop_ : stateTop_ - line;
     for (const std::string& reading : look_.readings) {
-        if (y + line > stateTop_ - (look_.faults.empty() ? 0 : line)) break;
+        if (y + line > bottom - (look_.faults.empty() ? 0 : line)) break;
         add(reading, Ink::Text, kPad, width, false);
         y += line;
     }
     for (const std::string& fault : look_.faults) {
-        if (y + line > stateTop_) break;
+        if (y + line > bottom) break;
         add(fault, Ink::Fault, kPad, width, false);
         y += line;
+    }
+    if (!look_.alarms.empty()) {
+        std::string alarm = "ALARM: " + look_.alarms.front();
+        if (look_.alarms.size() > 1) alarm += " (+" + std::to_string(look_.alarms.size() - 1) + ")";
+        y = bottom - kPad / 2;
+        add(alarm, Ink::Alarm, kPad, width, false);
     }
     y = stateTop_;
     add(look_.stateLine, Ink::State, kPad, width, false);
@@ -232,8 +244,9 @@ void CHeadTile::paintEvent(QPaintEvent* event) {
 
 void CHeadTile::DrawText(QPainter& painter, Text& text) {
     // Over the text's own room, in its ground: what was drawn there before goes.
-    painter.fillRect(Box(text), text.ink == Ink::State ? StateColour(look_.state)
-                                                       : palette().color(QPalette::Base));
+    painter.fillRect(Box(text), text.ink == Ink::State   ? StateColour(look_.state)
+                                : text.ink == Ink::Alarm ? AlarmColour()
+                                                         : palette().color(QPalette::Base));
     switch (text.ink) {
         case Ink::Text:
             painter.setPen(palette().color(QPalette::Text));
@@ -246,6 +259,9 @@ void CHeadTile::DrawText(QPainter& painter, Text& text) {
             break;
         case Ink::State:
             painter.setPen(Qt::black);
+            break;
+        case Ink::Alarm:
+            painter.setPen(Qt::white);
             break;
     }
     if (text.bold) {
@@ -272,9 +288,11 @@ void CHeadTile::DrawAll(QPainter& painter) {
     painter.drawEllipse(kPad, modeTop_ + 2, dot, dot);
     painter.setBrush(Qt::NoBrush);
 
-    // The state line's band, under its text.
+    // The state line's band, under its text, and an alarm's band above it.
     painter.fillRect(QRect(0, stateTop_ - kPad / 2, area.width(), line + kPad),
                      StateColour(look_.state));
+    if (!look_.alarms.empty())
+        painter.fillRect(QRect(0, stateTop_ - kPad / 2 - line, area.width(), line), AlarmColour());
 
     for (Text& text : texts_) DrawText(painter, text);
 

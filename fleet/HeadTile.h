@@ -8,6 +8,10 @@
 #include <QWidget>
 #include <vector>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "fleet/HeadTileLook.h"
 
 namespace korva {
@@ -22,6 +26,9 @@ public:
     Head& ShownHead() const { return head_; }
     // Reads the head again; repaints only when something shown has changed.
     void Refresh();
+    // Where the head's active alarms are read (none without).
+    using AlarmSource = std::function<std::vector<std::string>(const Head&)>;
+    void SetAlarmSource(AlarmSource source) { alarms_ = std::move(source); }
     const HeadTileLook& Look() const { return look_; }
 
     QSize sizeHint() const override;
@@ -48,7 +55,7 @@ private:
     // When its head reports something new only the texts that changed are laid out (elided to
     // their room once) and drawn again, each over its own room, and only their rooms are
     // repainted.
-    enum class Ink { Text, Placeholder, Fault, State };
+    enum class Ink { Text, Placeholder, Fault, State, Alarm };
     struct Text {
         QString full;  // as the look has it
         int room = 0;
@@ -63,15 +70,18 @@ private:
         TileLamp lamp = TileLamp::None;
         TileState state = TileState::Offline;
         bool focus = false;
+        bool alarm = false;
         std::size_t texts = 0;
         bool operator==(const Frame& other) const {
             return lamp == other.lamp && state == other.state && focus == other.focus &&
-                   texts == other.texts;
+                   alarm == other.alarm && texts == other.texts;
         }
     };
     void LayOut();
     QRect Box(const Text& text) const;
-    Frame FrameNow() const { return {look_.lamp, look_.state, hasFocus(), texts_.size()}; }
+    Frame FrameNow() const {
+        return {look_.lamp, look_.state, hasFocus(), !look_.alarms.empty(), texts_.size()};
+    }
     void DrawAll(QPainter& painter);
     void DrawText(QPainter& painter, Text& text);
     // The look, the size or the font changed (`layout`), or only what the picture holds.
@@ -79,6 +89,7 @@ private:
 
     Head& head_;
     HeadTileLook look_;
+    AlarmSource alarms_;
     bool shown_ = false;
     std::vector<Text> texts_;
     bool laidOut_ = false;

@@ -33,8 +33,9 @@ std::string Spoken(std::string text) {
 
 }  // namespace
 
-HeadTileLook LookOf(const Head& head) {
+HeadTileLook LookOf(const Head& head, std::vector<std::string> alarms) {
     HeadTileLook look;
+    look.alarms = std::move(alarms);
     const HeadStatus& status = head.Status();
     look.name = head.Name();
     look.link = head.Spec();
@@ -72,6 +73,11 @@ HeadTileLook LookOf(const Head& head) {
         spoken += "; faults: ";
         for (std::size_t i = 0; i < look.faults.size(); ++i)
             spoken += (i ? ", " : "") + look.faults[i];
+    }
+    if (!look.alarms.empty()) {
+        spoken += look.alarms.size() == 1 ? "; alarm: " : "; alarms: ";
+        for (std::size_t i = 0; i < look.alarms.size(); ++i)
+            spoken += (i ? ", " : "") + look.alarms[i];
     }
     look.accessibleName = spoken;
     return look;

@@ -24,12 +24,14 @@ struct HeadTileLook {
     std::vector<std::string> readings;  // "Power 294W", "Diode 25.9\xB0C", ...
     std::vector<std::string> faults;    // "Diode: no current"
     std::string stateLine;              // "online", "Laser not responding!", ...
+    // The head's active alarms (alarms/), in the order raised: "Diode temperature above 35 °C".
+    std::vector<std::string> alarms;
     TileState state = TileState::Offline;
     // "Stage left: RUN 60 %, online, Power 294 W, Diode 25.9 °C, ...; faults: Diode: no current"
     std::string accessibleName;
 };
 
-HeadTileLook LookOf(const Head& head);
+HeadTileLook LookOf(const Head& head, std::vector<std::string> alarms = {});
 
 // Heads with faults first, then in the order given; `faultsOnly` leaves the others out.
 std::vector<const Head*> TileOrder(const std::vector<const Head*>& heads, bool faultsOnly);

@@ -78,12 +78,19 @@ CHeadsOverview::CHeadsOverview(HeadsModel& model, QWidget* parent)
     remove_->setAutoDefault(false);
     connect(add_, &QPushButton::clicked, this, &CHeadsOverview::OnAdd);
     connect(remove_, &QPushButton::clicked, this, &CHeadsOverview::OnRemove);
+    alarms_ = new QPushButton(QStringLiteral("Alar&ms…"), this);
+    alarms_->setObjectName(QStringLiteral("heads.alarms"));
+    alarms_->setAutoDefault(false);
+    connect(alarms_, &QPushButton::clicked, this, [this] { model_.ShowAlarms(); });
+    auto* alarmsKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    connect(alarmsKey, &QShortcut::activated, this, [this] { model_.ShowAlarms(); });
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("heads.status"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add_);
     buttons->addWidget(remove_);
+    buttons->addWidget(alarms_);
     buttons->addStretch(1);
     buttons->addWidget(status_);
     auto* main = new QVBoxLayout(this);
@@ -136,6 +143,8 @@ void CHeadsOverview::Rebuild() {
     tiles_.clear();
     for (Head* head : model_.Heads()) {
         auto* tile = new CHeadTile(*head, grid_);
+        tile->SetAlarmSource([this](const Head& shown) { return model_.ActiveAlarms(shown); });
+        tile->Refresh();
         tile->hide();
         connect(tile, &CHeadTile::opened, this, [this](Head* opened) { model_.OpenHead(*opened); });
         connect(tile, &CHeadTile::moveRequested, this,
@@ -216,6 +225,7 @@ void CHeadsOverview::Layout() {
     }
     setTabOrder(previous, add_);
     setTabOrder(add_, remove_);
+    setTabOrder(remove_, alarms_);
 }
 
 void CHeadsOverview::Move(CHeadTile* from, int dx, int dy) {

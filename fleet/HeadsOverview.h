@@ -33,6 +33,9 @@ public:
     virtual void OpenHead(Head& head) = 0;
     // Ends the program: every head let go at once.
     virtual void QuitAll() = 0;
+    // The head's active alarms, which its tile shows, and the Alarms window (F9).
+    virtual std::vector<std::string> ActiveAlarms(const Head&) const { return {}; }
+    virtual void ShowAlarms() {}
 };
 
 class CHeadsOverview : public QDialog {
@@ -54,6 +57,8 @@ public:
     void Rebuild();
     // Reads every head again now (tests; the window does it itself after changes).
     void RefreshNow();
+    // The head's alarms changed: its tile is read again with the others' changes.
+    void AlarmsChanged(const Head& head) { ScheduleRefresh(&head); }
     // Closing the window ends the program (more than one head), or only hides it.
     void SetCloseEnds(bool ends) { closeEnds_ = ends; }
 
@@ -61,6 +66,7 @@ public:
     QCheckBox* FaultsOnlyBox() const { return faultsOnly_; }
     QPushButton* AddButton() const { return add_; }
     QPushButton* RemoveButton() const { return remove_; }
+    QPushButton* AlarmsButton() const { return alarms_; }
     QLabel* StatusLine() const { return status_; }
 
     // Asks for a name and a link; tests install their own. Empty name: cancelled.
@@ -91,6 +97,7 @@ private:
     QCheckBox* faultsOnly_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;
+    QPushButton* alarms_ = nullptr;
     QLabel* status_ = nullptr;
     std::vector<CHeadTile*> tiles_;                 // in the order shown
     std::vector<CHeadTile*> all_;                   // every head's, in the model's order
