@@ -1,14 +1,18 @@
 #include "app/ControlApp.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/MainDlg.h"
 #include "app/MessagesDlg.h"
 #include "head/HeadList.h"
+#include "mqtt/MqttPublisher.h"
 #include "platform/DeviceText.h"
 #include "platform/Profile.h"
 #include "platform/QtHead.h"
@@ -30,7 +34,9 @@ CControlApp::CControlApp(StartOptions options, TransportRegistry registry)
     : options_(std::move(options)), registry_(std::move(registry)) {}
 
 CControlApp::~CControlApp() {
-    // Windows before their heads, the Heads window before both.
+    // Windows before their heads, the Heads window before both; the broker stops reading the
+    // heads first.
+    mqtt_.reset();
     overview_.reset();
     for (auto& running : heads_) running->window.reset();
     heads_.clear();
@@ -72,6 +78,7 @@ CControlApp::Running& CControlApp::Make(const std::string& name) {
         // Not from inside the head's own end: its session is still returning.
         QTimer::singleShot(0, [this, &head] { OnHeadEnded(head); });
     });
+    if (mqtt_) mqtt_->AddHead(head);
     heads_.push_back(std::move(running));
     return *heads_.back();
 }
@@ -100,6 +107,7 @@ bool CControlApp::Start(int& status) {
     quitRequests_ = std::make_unique<CQuitRequests>();
     blinkLimit_ = std::make_unique<CCursorBlinkLimit>();
     EndOnQuitRequest(*quitRequests_, quitRequests_.get(), [this] { QuitAll(); });
+    if (!StartMqtt(status)) return false;
 
     std::vector<HeadEntry> entries = options_.heads;
     if (entries.empty() && options_.port.isEmpty()) {
@@ -223,6 +231,7 @@ void CControlApp::OpenHead(Head& head) {
 
 void CControlApp::ShowHeads() {
     if (!overview_) overview_ = std::make_unique<CHeadsOverview>(*this);
+    if (mqtt_) overview_->SetBrokerText(mqtt_->BrokerText());
     overview_->SetCloseEnds(Heads().size() > 1);
     overview_->Rebuild();
     overview_->show();
@@ -245,7 +254,41 @@ void CControlApp::QuitAll() {
     if (!anyRunning) Finish();
 }
 
+bool CControlApp::StartMqtt(int& status) {
+    MqttChoice choice = options_.mqtt;
+    if (choice.url.empty()) {
+        // The settings' broker, with what the command line names in its place.
+        const MqttChoice stored = MqttChoiceFromSettings();
+        if (stored.url.empty()) return true;
+        choice.url = stored.url;
+        if (choice.prefix.empty()) choice.prefix = stored.prefix;
+        if (choice.caFile.empty()) choice.caFile = stored.caFile;
+        if (choice.passwordFile.empty()) choice.passwordFile = stored.passwordFile;
+    }
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    MqttOptions mqtt;
+    std::string problem;
+    bool started = ResolveMqtt(choice, std::getenv("KORVA_MQTT_PASSWORD"), host, mqtt, &problem);
+    if (started) {
+        mqtt_ = std::make_unique<CMqttPublisher>(mqtt);
+        started = mqtt_->Start(&problem);
+    }
+    if (!started) {
+        std::fprintf(stderr, "korva-control: cannot publish to the broker: %s\n", problem.c_str());
+        mqtt_.reset();
+        status = 1;
+        return false;
+    }
+    mqtt_->SetBrokerTextListener([this](const QString& text) {
+        if (overview_) overview_->SetBrokerText(text);
+    });
+    return true;
+}
+
 void CControlApp::Finish() {
+    // "offline" from the panel itself, and the broker let go, within about a second.
+    if (mqtt_) mqtt_->Stop();
     finished_ = true;
     if (loop_) loop_->quit();
 }
@@ -257,6 +300,7 @@ void CControlApp::OnHeadEnded(Head& head) {
     if (it != heads_.end() && (*it)->removing) {
         // A removed head is let go: its window and the head itself go now.
         (*it)->window.reset();
+        if (mqtt_) mqtt_->RemoveHead(head, true);
         heads_.erase(it);
         if (overview_) overview_->Rebuild();
     }

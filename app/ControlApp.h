@@ -22,6 +22,7 @@ class QEventLoop;
 namespace korva {
 
 class CMainDlg;
+class CMqttPublisher;
 class CQtHead;
 class CQuitRequests;
 
@@ -61,6 +62,9 @@ public:
     // opened).
     CHeadsOverview* Overview() const { return overview_.get(); }
     CMainDlg* WindowOf(const Head& head) const;
+    // The broker the heads are published to (--mqtt or the settings); nullptr: none. Its
+    // PublishAlarm takes the alarms' changes.
+    CMqttPublisher* Mqtt() const { return mqtt_.get(); }
 
 private:
     struct Running;
@@ -71,12 +75,14 @@ private:
     void OnHeadEnded(Head& head);
     void Finish();
     void StoreHeads() const;
+    bool StartMqtt(int& status);
     std::vector<HeadEntry> Entries() const;
 
     StartOptions options_;
     TransportRegistry registry_;
     std::vector<std::unique_ptr<Running>> heads_;
     std::unique_ptr<CHeadsOverview> overview_;
+    std::unique_ptr<CMqttPublisher> mqtt_;
     std::unique_ptr<CQuitRequests> quitRequests_;
     std::unique_ptr<QObject> blinkLimit_;
     QEventLoop* loop_ = nullptr;
