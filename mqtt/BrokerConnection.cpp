@@ -32,8 +32,7 @@ BrokerConnection::~BrokerConnection() {
     if (mosq_ && done_) mosquitto_destroy(mosq_);
 }
 
-bool BrokerConnection::Start(const BrokerSettings& settings, Events events,
-                             std::string* problem) {
+bool BrokerConnection::Start(const BrokerSettings& settings, Events events, std::string* problem) {
     settings_ = settings;
     events_ = std::move(events);
     mosq_ = mosquitto_new(settings.clientId.c_str(), true, this);
@@ -129,9 +128,8 @@ void BrokerConnection::Run() {
     }
     if (connected_ && !topic.empty()) {
         stopSent_ = false;
-        const int rc =
-            mosquitto_publish(mosq_, &stopMid_, topic.c_str(), static_cast<int>(payload.size()),
-                              payload.data(), 1, true);
+        const int rc = mosquitto_publish(mosq_, &stopMid_, topic.c_str(),
+                                         static_cast<int>(payload.size()), payload.data(), 1, true);
         while (rc == MOSQ_ERR_SUCCESS && !stopSent_ && connected_ &&
                std::chrono::steady_clock::now() < stopBy) {
             if (mosquitto_loop(mosq_, 20, 1) != MOSQ_ERR_SUCCESS) break;
@@ -159,8 +157,8 @@ void BrokerConnection::Stop(const std::string& topic, const std::string& payload
     stopBy_ = std::chrono::steady_clock::now() + limit;
     wake_.notify_all();
     // The thread notices within one loop; a name lookup may hold it longer.
-    const bool ended = wake_.wait_until(lock, stopBy_ + std::chrono::milliseconds(300),
-                                        [this] { return done_; });
+    const bool ended =
+        wake_.wait_until(lock, stopBy_ + std::chrono::milliseconds(300), [this] { return done_; });
     lock.unlock();
     if (ended)
         thread_.join();

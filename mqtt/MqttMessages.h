@@ -49,11 +49,11 @@ std::string IsoTime(std::chrono::system_clock::time_point time);
 // What a head's state message says, read from the head.
 struct StateValues {
     bool online = false;
-    std::string state;                  // the tile's state line (8-bit)
-    std::optional<std::string> mode;    // "RUN", "TEST", "OFF", ...; unset without a report
-    std::optional<int> level;           // the percentage of the mode text ("RUN 60%")
+    std::string state;                // the tile's state line (8-bit)
+    std::optional<std::string> mode;  // "RUN", "TEST", "OFF", ...; unset without a report
+    std::optional<int> level;         // the percentage of the mode text ("RUN 60%")
     std::array<std::optional<float>, 5> readings;  // by Quantity: W, A, °C, °C, °C
-    std::vector<std::string> faults;    // in words, 8-bit
+    std::vector<std::string> faults;               // in words, 8-bit
     bool operator==(const StateValues& other) const;
     bool operator!=(const StateValues& other) const { return !(*this == other); }
 };

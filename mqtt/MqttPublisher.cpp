@@ -17,7 +17,7 @@ struct CMqttPublisher::Watched {
     int midWithLibrary = 0;  // the state message not yet gone, or 0
     bool waiting = false;    // offered while one was with the library
     bool waitingForced = false;
-    bool changed = false;    // told of a change since the last flush
+    bool changed = false;  // told of a change since the last flush
 };
 
 namespace {
@@ -42,8 +42,7 @@ void Post(QObject* receiver, Handler handler) {
 
 MqttChoice MqttChoiceFromSettings() {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                       QCoreApplication::organizationName(),
-                       QCoreApplication::applicationName());
+                       QCoreApplication::organizationName(), QCoreApplication::applicationName());
     settings.beginGroup(QStringLiteral("MQTT"));
     MqttChoice choice;
     choice.url = settings.value(QStringLiteral("URL")).toString().toStdString();

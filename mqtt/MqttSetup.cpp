@@ -42,8 +42,7 @@ bool ResolveMqtt(const MqttChoice& choice, const char* environmentPassword,
     if (!CheckTopicPrefix(out.prefix, &reason))
         return Fail(problem, "--mqtt-prefix '" + choice.prefix + "': " + reason);
     if (!choice.caFile.empty()) {
-        if (!out.url.tls)
-            return Fail(problem, "--mqtt-ca goes with an mqtts:// address");
+        if (!out.url.tls) return Fail(problem, "--mqtt-ca goes with an mqtts:// address");
         if (!Readable(choice.caFile, nullptr, &reason))
             return Fail(problem, "cannot read the CA file '" + choice.caFile + "': " + reason);
         out.caFile = choice.caFile;

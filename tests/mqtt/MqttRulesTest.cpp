@@ -89,9 +89,21 @@ TEST(TopicPrefix, TakesLevelsAndRefusesWildcardsAndEmptyLevels) {
 }
 
 TEST(TopicLevel, AHeadNameIsOneSafeLevelTheSameEachTimeAndNeverAnothersLevel) {
-    const std::vector<std::string> names = {
-        "Stage left", "Stage_left", "Stage%20left", "a/b", "a+b", "a#b", "a%2Fb", "$SYS",
-        "tab\there", "new\nline", std::string("B\xFChne", 5), "", "%", "-", "plain.Name~1"};
+    const std::vector<std::string> names = {"Stage left",
+                                            "Stage_left",
+                                            "Stage%20left",
+                                            "a/b",
+                                            "a+b",
+                                            "a#b",
+                                            "a%2Fb",
+                                            "$SYS",
+                                            "tab\there",
+                                            "new\nline",
+                                            std::string("B\xFChne", 5),
+                                            "",
+                                            "%",
+                                            "-",
+                                            "plain.Name~1"};
     std::set<std::string> levels;
     for (const std::string& name : names) {
         const std::string level = TopicLevel(name);
@@ -141,7 +153,11 @@ TEST(StateMessage, ReadingsAreNumbersAndWhatIsUnreadIsNullNeverZero) {
 }
 
 TEST(StateMessage, TextsAreUtf8FromTheHeadsCodePage) {
-    EXPECT_EQ(Utf8FromDeviceText(std::string("25.9\xB0" "C", 6)), "25.9\xC2\xB0" "C");
+    EXPECT_EQ(Utf8FromDeviceText(std::string("25.9\xB0"
+                                             "C",
+                                             6)),
+              "25.9\xC2\xB0"
+              "C");
     EXPECT_EQ(Utf8FromDeviceText("\x80\x81\x9F"), "\xE2\x82\xAC\xEF\xBF\xBD\xC5\xB8");
     EXPECT_EQ(JsonString(std::string("a\x01\x7F\\", 4)), "\"a\\u0001\\u007f\\\\\"");
 }
