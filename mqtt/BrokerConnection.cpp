@@ -2,6 +2,7 @@
 
 #include <mosquitto.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,8 +13,13 @@ namespace korva {
 namespace {
 std::once_flag libraryReady;
 
-// How long the network thread waits in the library at a time: also how soon it notices Stop.
-constexpr int kLoopMs = 100;
+constexpr int kMids = 65536;
+// How long the network thread waits in the library at a time. Connected, anything to send
+// wakes it (the library's own wake-up pipe), so it sleeps long; connecting, it looks for Stop
+// often; ending, it looks for the broker's acknowledgement often.
+constexpr int kConnectedLoopMs = 1000;
+constexpr int kConnectingLoopMs = 100;
+constexpr int kEndingLoopMs = 20;
 
 std::string Reason(int rc) {
     if (rc == MOSQ_ERR_ERRNO) return std::strerror(errno);
@@ -21,15 +27,21 @@ std::string Reason(int rc) {
 }
 }  // namespace
 
-BrokerConnection::BrokerConnection() {
+BrokerConnection::BrokerConnection() : slots_(new std::atomic<std::uint8_t>[kMids]) {
     std::call_once(libraryReady, [] { mosquitto_lib_init(); });
+    for (int i = 0; i < kMids; ++i) slots_[i] = kEmpty;
 }
 
 BrokerConnection::~BrokerConnection() {
     if (thread_.joinable()) Stop(std::string(), std::string(), std::chrono::milliseconds(0));
     std::lock_guard<std::mutex> lock(mutex_);
-    // A thread still running (left in Stop) keeps the library's object to the process's end.
-    if (mosq_ && done_) mosquitto_destroy(mosq_);
+    // A thread still running (left in Stop) keeps the library's object, and this one's slots,
+    // to the process's end.
+    if (mosq_ && done_) {
+        mosquitto_destroy(mosq_);
+    } else if (mosq_) {
+        slots_.release();
+    }
 }
 
 bool BrokerConnection::Start(const BrokerSettings& settings, Events events, std::string* problem) {
@@ -70,12 +82,61 @@ bool BrokerConnection::Start(const BrokerSettings& settings, Events events, std:
 }
 
 int BrokerConnection::Publish(const std::string& topic, const std::string& payload, int qos,
-                              bool retain) {
+                              bool retain, bool tell) {
     if (!mosq_ || !connected_) return 0;
     int mid = 0;
+    if (!tell) ++held_;
     const int rc = mosquitto_publish(mosq_, &mid, topic.c_str(), static_cast<int>(payload.size()),
                                      payload.data(), qos, retain);
-    return rc == MOSQ_ERR_SUCCESS ? mid : 0;
+    if (rc != MOSQ_ERR_SUCCESS || mid <= 0 || mid >= kMids) {
+        if (!tell) --held_;
+        return 0;
+    }
+    Settle(mid, tell ? kTell : kQuiet);
+    return mid;
+}
+
+void BrokerConnection::Settle(int mid, std::uint8_t kind) {
+    // The network thread may have seen it leave already.
+    if (slots_[mid].exchange(kind) != kGone) return;
+    slots_[mid] = kEmpty;
+    if (kind == kQuiet) {
+        --held_;
+    } else if (kind == kStop) {
+        stopAcked_ = true;
+    } else if (events_.acknowledged) {
+        events_.acknowledged(mid);
+    }
+}
+
+void BrokerConnection::Left(int mid) {
+    if (mid <= 0 || mid >= kMids) return;
+    const std::uint8_t kind = slots_[mid].exchange(kGone);
+    if (kind == kEmpty) return;  // the publisher settles it
+    slots_[mid] = kEmpty;
+    if (kind == kQuiet) {
+        const int held = --held_;
+        int at = drainAt_;
+        if (at > 0 && held <= at && drainAt_.compare_exchange_strong(at, 0) && events_.drained)
+            events_.drained();
+    } else if (kind == kStop) {
+        stopAcked_ = true;
+    } else if (kind == kTell && events_.acknowledged) {
+        events_.acknowledged(mid);
+    }
+}
+
+bool BrokerConnection::Full(int limit) {
+    if (held_ < limit) return false;
+    drainAt_ = std::max(limit / 2, 1);
+    return true;
+}
+
+bool BrokerConnection::StopNow() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!stop_) return false;
+    return !stopAwaitsAck_ || stopAcked_ || !connected_ ||
+           std::chrono::steady_clock::now() >= stopBy_;
 }
 
 void BrokerConnection::Run() {
@@ -97,12 +158,18 @@ void BrokerConnection::Run() {
                 backoff.Connected();
                 backoffReset_ = false;
             }
+            stopping = StopNow();
+            if (stopping) break;
+            bool ending = false;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                stopping = stop_;
+                ending = stop_;
             }
-            if (stopping) break;
-            rc = mosquitto_loop(mosq_, kLoopMs, 1);
+            rc = mosquitto_loop(mosq_,
+                                ending       ? kEndingLoopMs
+                                : connected_ ? kConnectedLoopMs
+                                             : kConnectingLoopMs,
+                                1);
         }
         if (stopping) break;
         connected_ = false;
@@ -116,29 +183,10 @@ void BrokerConnection::Run() {
         if (stop_) break;
     }
 
-    // The clean end: "offline" is said by the panel itself while the broker listens.
-    std::chrono::steady_clock::time_point stopBy;
-    std::string topic;
-    std::string payload;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopBy = stopBy_;
-        topic = stopTopic_;
-        payload = stopPayload_;
-    }
-    if (connected_ && !topic.empty()) {
-        stopSent_ = false;
-        const int rc = mosquitto_publish(mosq_, &stopMid_, topic.c_str(),
-                                         static_cast<int>(payload.size()), payload.data(), 1, true);
-        while (rc == MOSQ_ERR_SUCCESS && !stopSent_ && connected_ &&
-               std::chrono::steady_clock::now() < stopBy) {
-            if (mosquitto_loop(mosq_, 20, 1) != MOSQ_ERR_SUCCESS) break;
-        }
-    }
     if (connected_) {
         mosquitto_disconnect(mosq_);
         // Writes the DISCONNECT, so the broker does not send the will after all.
-        for (int i = 0; i < 5 && mosquitto_loop(mosq_, 20, 1) == MOSQ_ERR_SUCCESS; ++i) {
+        for (int i = 0; i < 5 && mosquitto_loop(mosq_, kEndingLoopMs, 1) == MOSQ_ERR_SUCCESS; ++i) {
         }
     }
     connected_ = false;
@@ -150,15 +198,24 @@ void BrokerConnection::Run() {
 void BrokerConnection::Stop(const std::string& topic, const std::string& payload,
                             std::chrono::milliseconds limit) {
     if (!thread_.joinable()) return;
+    const auto stopBy = std::chrono::steady_clock::now() + limit;
+    // Said before the thread is told to stop, so that it waits for the acknowledgement.
+    bool awaitsAck = false;
+    if (!topic.empty() && connected_) {
+        int mid = 0;
+        awaitsAck = mosquitto_publish(mosq_, &mid, topic.c_str(), static_cast<int>(payload.size()),
+                                      payload.data(), 1, true) == MOSQ_ERR_SUCCESS &&
+                    mid > 0 && mid < kMids;
+        if (awaitsAck) Settle(mid, kStop);
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     stop_ = true;
-    stopTopic_ = topic;
-    stopPayload_ = payload;
-    stopBy_ = std::chrono::steady_clock::now() + limit;
+    stopAwaitsAck_ = awaitsAck;
+    stopBy_ = stopBy;
     wake_.notify_all();
     // The thread notices within one loop; a name lookup may hold it longer.
     const bool ended =
-        wake_.wait_until(lock, stopBy_ + std::chrono::milliseconds(300), [this] { return done_; });
+        wake_.wait_until(lock, stopBy + std::chrono::milliseconds(300), [this] { return done_; });
     lock.unlock();
     if (ended)
         thread_.join();
@@ -172,6 +229,10 @@ void BrokerConnection::OnConnect(mosquitto*, void* self, int rc) {
         connection->refused_ = std::string("refused: ") + mosquitto_connack_string(rc);
         return;
     }
+    // What the library held for the lost connection is gone with it (QoS 0) or its own to
+    // send again (QoS 1): the new connection holds nothing of ours.
+    connection->held_ = 0;
+    connection->drainAt_ = 0;
     connection->connected_ = true;
     connection->backoffReset_ = true;
     if (connection->events_.connected) connection->events_.connected();
@@ -182,9 +243,7 @@ void BrokerConnection::OnDisconnect(mosquitto*, void* self, int) {
 }
 
 void BrokerConnection::OnPublish(mosquitto*, void* self, int mid) {
-    auto* connection = static_cast<BrokerConnection*>(self);
-    if (connection->stopMid_ != 0 && mid == connection->stopMid_) connection->stopSent_ = true;
-    if (connection->events_.sent) connection->events_.sent(mid);
+    static_cast<BrokerConnection*>(self)->Left(mid);
 }
 
 }  // namespace korva

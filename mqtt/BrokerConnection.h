@@ -10,7 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,8 +42,10 @@ public:
         // An attempt failed or the connection was lost, `reason` in words; the next attempt is
         // in `retryIn`.
         std::function<void(const std::string& reason, std::chrono::seconds retryIn)> lost;
-        // The message `mid` has left: written to the socket (QoS 0) or acknowledged (QoS 1).
-        std::function<void(int mid)> sent;
+        // A message published with `tell` has left: acknowledged (QoS 1) or written (QoS 0).
+        std::function<void(int mid)> acknowledged;
+        // The messages held by the library fell to half the limit a Full() call found reached.
+        std::function<void()> drained;
     };
 
     BrokerConnection();
@@ -53,7 +57,15 @@ public:
     // library refuses the settings (a CA file it cannot read, say).
     bool Start(const BrokerSettings& settings, Events events, std::string* problem);
     // Hands a message to the library from any thread; its id, or 0 when it was not taken.
-    int Publish(const std::string& topic, const std::string& payload, int qos, bool retain);
+    // `tell`: Events::acknowledged is told when it has left. Messages without it are counted
+    // while the library holds them (Held) and are told of to nobody, so that the program's
+    // thread is woken for none of them.
+    int Publish(const std::string& topic, const std::string& payload, int qos, bool retain,
+                bool tell = false);
+    // The messages without `tell` handed over and not yet written to the socket.
+    int Held() const { return held_; }
+    // Whether Held() has reached `limit`; if so Events::drained is told once it is down to half.
+    bool Full(int limit);
     // The clean end: publishes `payload` retained on `topic` with QoS 1 if connected, waits at
     // most `limit` for the broker's acknowledgement, disconnects and ends the thread. A thread
     // that does not end in time (stuck in a name lookup) is left to the process's end.
@@ -61,7 +73,14 @@ public:
               std::chrono::milliseconds limit);
 
 private:
+    // Each message id's slot, where the thread that hands a message over and the network
+    // thread that sees it leave meet, in whichever order they come.
+    enum Slot : std::uint8_t { kEmpty, kQuiet, kTell, kStop, kGone };
+
     void Run();
+    void Settle(int mid, std::uint8_t kind);
+    bool StopNow();
+    void Left(int mid);
     static void OnConnect(mosquitto*, void* self, int rc);
     static void OnDisconnect(mosquitto*, void* self, int rc);
     static void OnPublish(mosquitto*, void* self, int mid);
@@ -74,14 +93,15 @@ private:
     std::condition_variable wake_;
     bool stop_ = false;  // under mutex_
     bool done_ = false;  // under mutex_
-    std::string stopTopic_;
-    std::string stopPayload_;
+    bool stopAwaitsAck_ = false;
     std::chrono::steady_clock::time_point stopBy_{};
-    // Network thread only (the callbacks run inside its mosquitto_loop).
     std::atomic<bool> connected_{false};
+    std::atomic<bool> stopAcked_{false};
+    std::atomic<int> held_{0};
+    std::atomic<int> drainAt_{0};  // 0: nobody waits for the library to drain
+    std::unique_ptr<std::atomic<std::uint8_t>[]> slots_;
+    // Network thread only (the callbacks run inside its mosquitto_loop).
     std::string refused_;
-    int stopMid_ = 0;
-    bool stopSent_ = false;
     bool backoffReset_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSettings>
@@ -14,8 +15,7 @@ struct CMqttPublisher::Watched {
     Head::ListenerId listener = 0;
     std::string topic;
     StatePacer pacer;
-    int midWithLibrary = 0;  // the state message not yet gone, or 0
-    bool waiting = false;    // offered while one was with the library
+    bool waiting = false;  // offered while the library was full
     bool waitingForced = false;
     bool changed = false;  // told of a change since the last flush
 };
@@ -58,6 +58,12 @@ CMqttPublisher::CMqttPublisher(MqttOptions options, QObject* parent)
     refresh_.setInterval(static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(StatePacer::kCheckEvery).count()));
     connect(&refresh_, &QTimer::timeout, this, &CMqttPublisher::Refresh);
+    gatherLatest_.setSingleShot(true);
+    gatherLatest_.setInterval(kGatherLatestMs);
+    connect(&gatherLatest_, &QTimer::timeout, this, &CMqttPublisher::FlushChanged);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &CMqttPublisher::OnAboutToSleep);
 }
 
 CMqttPublisher::~CMqttPublisher() {
@@ -78,7 +84,8 @@ bool CMqttPublisher::Start(std::string* problem) {
         const int seconds = static_cast<int>(retryIn.count());
         Post(this, [this, reason, seconds] { OnLost(reason, seconds); });
     };
-    events.sent = [this](int mid) { Post(this, [this, mid] { OnSent(mid); }); };
+    events.acknowledged = [this](int) { Post(this, [this] { OnAcknowledged(); }); };
+    events.drained = [this] { Post(this, [this] { OnDrained(); }); };
     connection_ = std::make_unique<BrokerConnection>();
     SetText(QStringLiteral("Broker: connecting to %1")
                 .arg(QString::fromStdString(ShowBrokerUrl(options_.url))));
@@ -89,6 +96,8 @@ bool CMqttPublisher::Start(std::string* problem) {
 
 void CMqttPublisher::Stop() {
     if (stopped_ || !connection_) return;
+    // The heads' last states (let go, offline) go before "offline".
+    FlushChanged();
     stopped_ = true;
     refresh_.stop();
     connection_->Stop(topics_.Status(), "offline", std::chrono::milliseconds(kStopLimitMs));
@@ -124,14 +133,18 @@ void CMqttPublisher::PublishAlarm(const AlarmEvent& event) {
 
 void CMqttPublisher::Changed(Watched& watched) {
     watched.changed = true;
-    if (flushScheduled_) return;
-    // A report may tell of several changes in a row; they go out as one state.
-    flushScheduled_ = true;
-    QTimer::singleShot(0, this, &CMqttPublisher::FlushChanged);
+    if (changedSince_.isValid()) return;
+    changedSince_.start();
+    gatherLatest_.start();
+}
+
+void CMqttPublisher::OnAboutToSleep() {
+    if (changedSince_.isValid() && changedSince_.elapsed() >= kGatherMs) FlushChanged();
 }
 
 void CMqttPublisher::FlushChanged() {
-    flushScheduled_ = false;
+    gatherLatest_.stop();
+    changedSince_.invalidate();
     for (const auto& watched : heads_) {
         if (!watched->changed) continue;
         watched->changed = false;
@@ -143,7 +156,7 @@ void CMqttPublisher::Offer(Watched& watched, bool force) {
     if (!connected_ || stopped_) return;
     const StateValues values = ReadState(*watched.head);
     if (!force && !watched.pacer.Changed(values)) return;
-    if (watched.midWithLibrary != 0) {
+    if (connection_->Full(static_cast<int>(heads_.size()))) {
         watched.waiting = true;
         watched.waitingForced = watched.waitingForced || force;
         return;
@@ -151,36 +164,31 @@ void CMqttPublisher::Offer(Watched& watched, bool force) {
     const int mid = connection_->Publish(
         watched.topic, StateJson(values, std::chrono::system_clock::now()), 0, true);
     if (mid == 0) return;
-    watched.midWithLibrary = mid;
     watched.pacer.Sent(values, PublishClock::now());
 }
 
 void CMqttPublisher::PumpAlarms() {
-    while (connected_ && !alarms_.Empty() &&
-           static_cast<int>(alarmMids_.size()) < kAlarmsInFlight) {
+    while (connected_ && !alarms_.Empty() && alarmsInFlight_ < kAlarmsInFlight) {
         const QueuedAlarm& alarm = alarms_.Front();
-        const int mid = connection_->Publish(alarm.topic, alarm.payload, 1, false);
-        if (mid == 0) return;
-        alarmMids_.insert(mid);
+        if (connection_->Publish(alarm.topic, alarm.payload, 1, false, true) == 0) return;
+        ++alarmsInFlight_;
         alarms_.Pop();
     }
 }
 
-void CMqttPublisher::OnSent(int mid) {
-    if (alarmMids_.erase(mid) != 0) {
-        PumpAlarms();
-        return;
-    }
+void CMqttPublisher::OnAcknowledged() {
+    // One sent again by the library for an earlier connection is not counted any more.
+    alarmsInFlight_ = std::max(alarmsInFlight_ - 1, 0);
+    PumpAlarms();
+}
+
+void CMqttPublisher::OnDrained() {
     for (const auto& watched : heads_) {
-        if (watched->midWithLibrary != mid) continue;
-        watched->midWithLibrary = 0;
-        if (watched->waiting) {
-            const bool force = watched->waitingForced;
-            watched->waiting = false;
-            watched->waitingForced = false;
-            Offer(*watched, force);
-        }
-        return;
+        if (!watched->waiting) continue;
+        const bool force = watched->waitingForced;
+        watched->waiting = false;
+        watched->waitingForced = false;
+        Offer(*watched, force);
     }
 }
 
@@ -200,10 +208,9 @@ void CMqttPublisher::OnConnected() {
     }
     connection_->Publish(topics_.Status(), "online", 1, true);
     // What the library held for the lost connection is its own now (it sends QoS 1 again by
-    // itself and drops QoS 0): the new connection starts with every slot free.
-    alarmMids_.clear();
+    // itself and drops QoS 0): the new connection starts with every place free.
+    alarmsInFlight_ = 0;
     for (const auto& watched : heads_) {
-        watched->midWithLibrary = 0;
         watched->waiting = false;
         watched->waitingForced = false;
         watched->pacer.Forget();
@@ -215,8 +222,7 @@ void CMqttPublisher::OnConnected() {
 void CMqttPublisher::OnLost(const std::string& reason, int retrySeconds) {
     if (stopped_) return;
     connected_ = false;
-    for (const auto& watched : heads_) watched->midWithLibrary = 0;
-    alarmMids_.clear();
+    alarmsInFlight_ = 0;
     SetText(QStringLiteral("Broker: reconnecting in %1 s (%2)")
                 .arg(retrySeconds)
                 .arg(QString::fromStdString(reason)));
@@ -234,9 +240,7 @@ void CMqttPublisher::RepublishAll() {
 }
 
 int CMqttPublisher::MessagesWithLibrary() const {
-    int count = static_cast<int>(alarmMids_.size());
-    for (const auto& watched : heads_) count += watched->midWithLibrary != 0 ? 1 : 0;
-    return count;
+    return (connection_ ? connection_->Held() : 0) + alarmsInFlight_;
 }
 
 void CMqttPublisher::SetText(const QString& text) {

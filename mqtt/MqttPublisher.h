@@ -4,19 +4,21 @@
 //
 // On the event loop it only reads heads and hands finished messages to the connection's
 // network thread (BrokerConnection), whose news comes back through the event queue. A head's
-// state goes out retained when a report changes something and at least once a minute; at
-// most one state message of a head is with the library at a time (a newer one waits for it to
-// leave and is then read afresh), so a broker that stops reading holds the panel to one
-// message per head. Alarm messages wait in a queue of at most 1000 while the broker is away
-// and go out, QoS 1, at most kAlarmsInFlight at a time. On every (re)connect: "online", then
-// every head's latest state, then the queued alarms.
+// state goes out retained when a report changes something and at least once a minute. The
+// changes of a moment are gathered (kGatherMs, as the Heads window gathers its repaints) and
+// go out together, so the network thread wakes once for many heads. The library holds at most
+// one state message a head: beyond that a head's state waits until the library has drained
+// and is then read afresh, so a broker that stops reading holds the panel to that. Alarm
+// messages wait in a queue of at most 1000 while the broker is away and go out, QoS 1, at most
+// kAlarmsInFlight at a time. On every (re)connect: "online", then every head's latest state,
+// then the queued alarms.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,10 @@ class CMqttPublisher : public QObject {
     Q_OBJECT
 public:
     static constexpr int kAlarmsInFlight = 20;
+    // Changes gather this long and go out at the next moment the program is about to sleep
+    // anyway, or kGatherLatestMs after the first when nothing else wakes it.
+    static constexpr int kGatherMs = 250;
+    static constexpr int kGatherLatestMs = 500;
     // How long the clean end waits for the broker to take "offline".
     static constexpr int kStopLimitMs = 800;
 
@@ -74,8 +80,10 @@ private:
 
     void OnConnected();
     void OnLost(const std::string& reason, int retrySeconds);
-    void OnSent(int mid);
+    void OnAcknowledged();
+    void OnDrained();
     void Changed(Watched& watched);
+    void OnAboutToSleep();
     void FlushChanged();
     void Offer(Watched& watched, bool force);
     void PumpAlarms();
@@ -88,11 +96,12 @@ private:
     std::unique_ptr<BrokerConnection> connection_;
     std::vector<std::unique_ptr<Watched>> heads_;
     bool connected_ = false;
-    bool flushScheduled_ = false;
     bool stopped_ = false;
     AlarmQueue alarms_;
-    std::set<int> alarmMids_;
+    int alarmsInFlight_ = 0;
     QTimer refresh_;
+    QTimer gatherLatest_;
+    QElapsedTimer changedSince_;  // valid while changes wait
     QString brokerText_;
     std::string lastLogged_;
     std::function<void(const QString&)> textListener_;
