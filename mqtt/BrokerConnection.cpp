@@ -1,6 +1,7 @@
 #include "mqtt/BrokerConnection.h"
 
 #include <mosquitto.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -140,6 +141,8 @@ bool BrokerConnection::StopNow() {
 }
 
 void BrokerConnection::Run() {
+    // Named, so that a look at the process's threads tells its cost from the program's.
+    pthread_setname_np(pthread_self(), "korva-mqtt");
     ReconnectBackoff backoff;
     bool first = true;
     for (;;) {

@@ -1,5 +1,6 @@
 #include "mqtt/MqttMessages.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -58,9 +59,10 @@ void AppendNumber(std::string& out, std::optional<float> value) {
         out += "null";
         return;
     }
+    // The shortest text that reads back as the same float: 1.8 stays "1.8", not 1.79999995.
     char text[32];
-    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(*value));
-    out += text;
+    const auto end = std::to_chars(text, text + sizeof text, *value);
+    out.append(text, end.ptr);
 }
 
 std::optional<int> LevelOf(const std::string& modeText) {
