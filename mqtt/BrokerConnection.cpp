@@ -105,7 +105,7 @@ void BrokerConnection::Settle(int mid, std::uint8_t kind) {
         --held_;
     } else if (kind == kStop) {
         stopAcked_ = true;
-    } else if (events_.acknowledged) {
+    } else if (events_.acknowledged && !silenced_) {
         events_.acknowledged(mid);
     }
 }
@@ -118,11 +118,12 @@ void BrokerConnection::Left(int mid) {
     if (kind == kQuiet) {
         const int held = --held_;
         int at = drainAt_;
-        if (at > 0 && held <= at && drainAt_.compare_exchange_strong(at, 0) && events_.drained)
+        if (at > 0 && held <= at && drainAt_.compare_exchange_strong(at, 0) && events_.drained &&
+            !silenced_)
             events_.drained();
     } else if (kind == kStop) {
         stopAcked_ = true;
-    } else if (kind == kTell && events_.acknowledged) {
+    } else if (kind == kTell && events_.acknowledged && !silenced_) {
         events_.acknowledged(mid);
     }
 }
@@ -179,7 +180,7 @@ void BrokerConnection::Run() {
         const std::string reason = refused_.empty() ? Reason(rc) : refused_;
         const auto now = std::chrono::steady_clock::now();
         const auto due = backoff.Failed(now);
-        if (events_.lost)
+        if (events_.lost && !silenced_)
             events_.lost(reason, std::chrono::duration_cast<std::chrono::seconds>(due - now));
         std::unique_lock<std::mutex> lock(mutex_);
         wake_.wait_until(lock, due, [this] { return stop_; });
@@ -201,6 +202,7 @@ void BrokerConnection::Run() {
 void BrokerConnection::Stop(const std::string& topic, const std::string& payload,
                             std::chrono::milliseconds limit) {
     if (!thread_.joinable()) return;
+    silenced_ = true;
     const auto stopBy = std::chrono::steady_clock::now() + limit;
     // Said before the thread is told to stop, so that it waits for the acknowledgement.
     bool awaitsAck = false;
@@ -238,7 +240,7 @@ void BrokerConnection::OnConnect(mosquitto*, void* self, int rc) {
     connection->drainAt_ = 0;
     connection->connected_ = true;
     connection->backoffReset_ = true;
-    if (connection->events_.connected) connection->events_.connected();
+    if (connection->events_.connected && !connection->silenced_) connection->events_.connected();
 }
 
 void BrokerConnection::OnDisconnect(mosquitto*, void* self, int) {

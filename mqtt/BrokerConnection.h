@@ -97,6 +97,8 @@ private:
     std::chrono::steady_clock::time_point stopBy_{};
     std::atomic<bool> connected_{false};
     std::atomic<bool> stopAcked_{false};
+    // Set once Stop has begun: the owner may be gone by the time a stuck thread goes on.
+    std::atomic<bool> silenced_{false};
     std::atomic<int> held_{0};
     std::atomic<int> drainAt_{0};  // 0: nobody waits for the library to drain
     std::unique_ptr<std::atomic<std::uint8_t>[]> slots_;
