@@ -9,14 +9,14 @@
 // Also printed: the wake-ups a second of each, and the state messages a second the subscriber
 // received. Exit status 1 when the goal is missed.
 // Run: build/bench/mqtt/korva-bench-mqtt [N (32)] [seconds a turn (30)]
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
 
 #include <QApplication>
 #include <QDir>
@@ -190,10 +190,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string received = dir + "/received.txt";
-    const pid_t subscriber = Spawn({"/usr/bin/stdbuf", "-oL", "/usr/bin/mosquitto_sub", "-h",
-                                    "127.0.0.1", "-p", std::to_string(port), "-t",
-                                    "bench/panel/heads/+/state"},
-                                   received);
+    const pid_t subscriber =
+        Spawn({"/usr/bin/stdbuf", "-oL", "/usr/bin/mosquitto_sub", "-h", "127.0.0.1", "-p",
+               std::to_string(port), "-t", "bench/panel/heads/+/state"},
+              received);
 
     // The broker and its reader end with the run, however it ends.
     struct Ends {
@@ -209,8 +209,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= heads; ++i)
         if (!fleet.Start("h" + std::to_string(i), {"--drift", std::to_string(i)})) return 1;
     if (!fleet.WaitForLinks(10000)) return 1;
-    std::printf("korva-bench-mqtt: %d heads, %d s a turn, broker on 127.0.0.1:%d\n", heads,
-                seconds, port);
+    std::printf("korva-bench-mqtt: %d heads, %d s a turn, broker on 127.0.0.1:%d\n", heads, seconds,
+                port);
 
     const std::string url = "mqtt://127.0.0.1:" + std::to_string(port);
     double without = 0, with = 0;
@@ -229,9 +229,10 @@ int main(int argc, char** argv) {
         if (!Measure(fleet, url, seconds, turn)) return 1;
         const double states =
             static_cast<double>(CountLines(received) - linesBefore) / (clock.elapsed() / 1000.0);
-        std::printf("with the broker:  %.3f %% of a core, %.1f wake-ups/s, %.1f states/s "
-                    "received (%s)\n",
-                    turn.cpuPercent, turn.wakeups, states, turn.detail.c_str());
+        std::printf(
+            "with the broker:  %.3f %% of a core, %.1f wake-ups/s, %.1f states/s "
+            "received (%s)\n",
+            turn.cpuPercent, turn.wakeups, states, turn.detail.c_str());
         with += turn.cpuPercent / 2;
         wakeWith += turn.wakeups / 2;
         statesPerSecond += states / 2;
@@ -240,9 +241,10 @@ int main(int argc, char** argv) {
 
     const double more = with - without;
     const bool met = more <= kGoalPercent;
-    std::printf("%s  publishing %d heads' states (%.1f/s): %+.3f %% of a core (%.3f without, "
-                "%.3f with; wake-ups %.1f/s and %.1f/s) (goal: at most +%.2f %%)\n",
-                met ? "PASS" : "MISS", heads, statesPerSecond, more, without, with, wakeWithout,
-                wakeWith, kGoalPercent);
+    std::printf(
+        "%s  publishing %d heads' states (%.1f/s): %+.3f %% of a core (%.3f without, "
+        "%.3f with; wake-ups %.1f/s and %.1f/s) (goal: at most +%.2f %%)\n",
+        met ? "PASS" : "MISS", heads, statesPerSecond, more, without, with, wakeWithout, wakeWith,
+        kGoalPercent);
     return met ? 0 : 1;
 }

@@ -22,7 +22,7 @@
 namespace korva::testing {
 
 struct BrokerConfig {
-    std::string passwordFile;  // empty: anonymous
+    std::string passwordFile;               // empty: anonymous
     std::string caFile, certFile, keyFile;  // set: the listener speaks TLS only
 };
 
@@ -50,8 +50,8 @@ public:
             out << "allow_anonymous false\npassword_file " << config_.passwordFile << "\n";
         }
         if (!config_.certFile.empty())
-            out << "cafile " << config_.caFile << "\ncertfile " << config_.certFile
-                << "\nkeyfile " << config_.keyFile << "\n";
+            out << "cafile " << config_.caFile << "\ncertfile " << config_.certFile << "\nkeyfile "
+                << config_.keyFile << "\n";
         out.close();
         process_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"/usr/sbin/mosquitto", "-c", conf});
@@ -95,8 +95,19 @@ public:
     Subscriber(const MosquittoBroker& broker, const std::string& topic,
                std::vector<std::string> extra = {}) {
         // Line-buffered: mosquitto_sub writes to a pipe through stdio.
-        std::vector<std::string> argv{"/usr/bin/stdbuf", "-oL", "/usr/bin/mosquitto_sub", "-h", "127.0.0.1", "-p",
-                                      broker.PortText(), "-t", topic, "-q", "1", "-F", "%r %t %p"};
+        std::vector<std::string> argv{"/usr/bin/stdbuf",
+                                      "-oL",
+                                      "/usr/bin/mosquitto_sub",
+                                      "-h",
+                                      "127.0.0.1",
+                                      "-p",
+                                      broker.PortText(),
+                                      "-t",
+                                      topic,
+                                      "-q",
+                                      "1",
+                                      "-F",
+                                      "%r %t %p"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         process_ = std::make_unique<ChildProcess>(argv);
     }

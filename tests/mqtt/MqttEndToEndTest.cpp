@@ -132,8 +132,8 @@ TEST_F(MqttEndToEnd, EachHeadsRetainedStateIsWhatItReportedAndCtrlQSaysOffline) 
     auto ceiling = StartHead("ceiling", {"--start-mode", "SL"});
     Subscriber live(broker, kPrefix + "/#");
     // "ceiling/2": a name with the topic separator in it is one level all the same.
-    ASSERT_TRUE(StartPanel({{"Stage left", left->Link()}, {"ceiling/2", ceiling->Link()}},
-                           Url(broker)));
+    ASSERT_TRUE(
+        StartPanel({{"Stage left", left->Link()}, {"ceiling/2", ceiling->Link()}}, Url(broker)));
     const std::string leftTopic = StateTopic("Stage%20left");
     const std::string ceilingTopic = StateTopic("ceiling%2F2");
 
@@ -146,8 +146,8 @@ TEST_F(MqttEndToEnd, EachHeadsRetainedStateIsWhatItReportedAndCtrlQSaysOffline) 
         return state.value("online").toBool() && state.value("mode").isString() &&
                state.value("faults").toArray().isEmpty() != faults;
     };
-    ASSERT_TRUE(Eventually([&] { return ready(leftTopic, true) && ready(ceilingTopic, false); },
-                           20000));
+    ASSERT_TRUE(
+        Eventually([&] { return ready(leftTopic, true) && ready(ceilingTopic, false); }, 20000));
     ASSERT_NE(live.Last(kPrefix + "/status"), nullptr);
     EXPECT_EQ(live.Last(kPrefix + "/status")->payload, "online");
 
@@ -197,15 +197,15 @@ TEST_F(MqttEndToEnd, APasswordAndTlsAreAcceptedAndAWrongPasswordIsReported) {
     const QString dir = dir_.path();
     const QString ext = dir + "/server.ext";
     std::ofstream(ext.toStdString()) << "subjectAltName=IP:127.0.0.1\n";
-    ASSERT_TRUE(RunToEnd("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                dir + "/ca.key", "-out", dir + "/ca.crt", "-days", "2", "-subj",
-                                "/CN=KORVA test CA"}));
-    ASSERT_TRUE(RunToEnd("openssl", {"req", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                dir + "/server.key", "-out", dir + "/server.csr", "-subj",
-                                "/CN=127.0.0.1"}));
-    ASSERT_TRUE(RunToEnd("openssl", {"x509", "-req", "-in", dir + "/server.csr", "-CA", dir + "/ca.crt",
-                                "-CAkey", dir + "/ca.key", "-CAcreateserial", "-out",
-                                dir + "/server.crt", "-days", "2", "-extfile", ext}));
+    ASSERT_TRUE(RunToEnd(
+        "openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir + "/ca.key",
+                    "-out", dir + "/ca.crt", "-days", "2", "-subj", "/CN=KORVA test CA"}));
+    ASSERT_TRUE(
+        RunToEnd("openssl", {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", dir + "/server.key",
+                             "-out", dir + "/server.csr", "-subj", "/CN=127.0.0.1"}));
+    ASSERT_TRUE(RunToEnd("openssl", {"x509", "-req", "-in", dir + "/server.csr", "-CA",
+                                     dir + "/ca.crt", "-CAkey", dir + "/ca.key", "-CAcreateserial",
+                                     "-out", dir + "/server.crt", "-days", "2", "-extfile", ext}));
     ASSERT_TRUE(RunToEnd("mosquitto_passwd", {"-b", "-c", dir + "/passwd", "panel", "s3cret-pw"}));
     testing::BrokerConfig config;
     config.passwordFile = Dir() + "/passwd";
@@ -224,8 +224,8 @@ TEST_F(MqttEndToEnd, APasswordAndTlsAreAcceptedAndAWrongPasswordIsReported) {
     MqttChoice choice;
     choice.caFile = Dir() + "/ca.crt";
     choice.passwordFile = Dir() + "/good";
-    ASSERT_TRUE(StartPanel({{"a", a->Link()}, {"b", b->Link()}},
-                           Url(broker, "mqtts://", "panel@"), choice));
+    ASSERT_TRUE(StartPanel({{"a", a->Link()}, {"b", b->Link()}}, Url(broker, "mqtts://", "panel@"),
+                           choice));
     ASSERT_TRUE(Eventually([&] { return StatusLine().contains("Broker: connected"); }, 10000))
         << StatusLine().toStdString();
     ASSERT_TRUE(Eventually([&] {
@@ -239,8 +239,8 @@ TEST_F(MqttEndToEnd, APasswordAndTlsAreAcceptedAndAWrongPasswordIsReported) {
     live.Messages();
     const std::size_t before = live.Count();
     choice.passwordFile = Dir() + "/bad";
-    ASSERT_TRUE(StartPanel({{"a", a->Link()}, {"b", b->Link()}},
-                           Url(broker, "mqtts://", "panel@"), choice));
+    ASSERT_TRUE(StartPanel({{"a", a->Link()}, {"b", b->Link()}}, Url(broker, "mqtts://", "panel@"),
+                           choice));
     ASSERT_TRUE(Eventually([&] { return StatusLine().contains("not authorised"); }, 10000))
         << StatusLine().toStdString();
     EXPECT_TRUE(StatusLine().contains("reconnecting in")) << StatusLine().toStdString();
@@ -256,12 +256,16 @@ TEST_F(MqttEndToEnd, ABrokerAwayForTenSecondsGetsTheLatestStateAndTheQueuedAlarm
     auto left = StartHead("left", {"--drift", "7", "--start-mode", "RN"});
     auto right = StartHead("right", {"--drift", "11"});
     // A persistent session: what is published while mosquitto_sub reconnects waits for it.
-    Subscriber live(broker, kPrefix + "/#", {"-c", "-i", "korva-test-" + std::to_string(::getpid())});
+    Subscriber live(broker, kPrefix + "/#",
+                    {"-c", "-i", "korva-test-" + std::to_string(::getpid())});
     ASSERT_TRUE(StartPanel({{"left", left->Link()}, {"right", right->Link()}}, Url(broker)));
-    ASSERT_TRUE(Eventually([&] {
-        const Received* state = live.Last(StateTopic("left"));
-        return state && state->Json().value("online").toBool() && live.Last(StateTopic("right"));
-    }, 20000));
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const Received* state = live.Last(StateTopic("left"));
+            return state && state->Json().value("online").toBool() &&
+                   live.Last(StateTopic("right"));
+        },
+        20000));
 
     // The event loop's lateness, probed every 20 ms from now on.
     QElapsedTimer probeClock;
@@ -306,9 +310,9 @@ TEST_F(MqttEndToEnd, ABrokerAwayForTenSecondsGetsTheLatestStateAndTheQueuedAlarm
             if (all[i].topic == topic && !all[i].retained) return true;
         return false;
     };
-    ASSERT_TRUE(Eventually([&] { return freshState(StateTopic("left")) &&
-                                        freshState(StateTopic("right")); },
-                           ReconnectBackoff::kFirst.count() * 8000 + 2000))
+    ASSERT_TRUE(Eventually(
+        [&] { return freshState(StateTopic("left")) && freshState(StateTopic("right")); },
+        ReconnectBackoff::kFirst.count() * 8000 + 2000))
         << StatusLine().toStdString();
     EXPECT_LE(sinceRestart.elapsed(), 10000);
     EXPECT_TRUE(StatusLine().contains("Broker: connected")) << StatusLine().toStdString();
@@ -318,10 +322,12 @@ TEST_F(MqttEndToEnd, ABrokerAwayForTenSecondsGetsTheLatestStateAndTheQueuedAlarm
     marker.text = "after the return";
     mqtt.PublishAlarm(marker);
     const std::string alarmTopic = kPrefix + "/heads/left/alarm";
-    ASSERT_TRUE(Eventually([&] {
-        const Received* last = live.Last(alarmTopic);
-        return last && last->Json().value("text").toString() == "after the return";
-    }, 20000));
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const Received* last = live.Last(alarmTopic);
+            return last && last->Json().value("text").toString() == "after the return";
+        },
+        20000));
     probe.stop();
 
     std::vector<std::string> alarms;
@@ -472,10 +478,13 @@ TEST_F(MqttProgram, TheBrokersLastWillSpeaksForAKilledPanel) {
     Start({"--port", QString::fromStdString(head.Link()), "--mqtt",
            QString::fromStdString("mqtt://127.0.0.1:" + broker.PortText()), "--mqtt-prefix",
            QString::fromStdString(kPrefix)});
-    ASSERT_TRUE(Eventually([&] {
-        const Received* status = live.Last(kPrefix + "/status");
-        return status && status->payload == "online";
-    }, 15000)) << panel_.readAllStandardError().toStdString();
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const Received* status = live.Last(kPrefix + "/status");
+            return status && status->payload == "online";
+        },
+        15000))
+        << panel_.readAllStandardError().toStdString();
     ::kill(static_cast<pid_t>(panel_.processId()), SIGKILL);
     ASSERT_TRUE(panel_.waitForFinished());
     ASSERT_TRUE(Eventually([&] {
