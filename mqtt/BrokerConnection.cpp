@@ -1,7 +1,10 @@
 #include "mqtt/BrokerConnection.h"
 
 #include <mosquitto.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,9 +18,9 @@ namespace {
 std::once_flag libraryReady;
 
 constexpr int kMids = 65536;
-// How long the network thread waits in the library at a time. Connected, anything to send
-// wakes it (the library's own wake-up pipe), so it sleeps long; connecting, it looks for Stop
-// often; ending, it looks for the broker's acknowledgement often.
+// How long the network thread waits at a time. Connected, anything to send wakes it (Kick),
+// so it sleeps long; connecting, it looks for Stop often; ending, it looks for the broker's
+// acknowledgement often.
 constexpr int kConnectedLoopMs = 1000;
 constexpr int kConnectingLoopMs = 100;
 constexpr int kEndingLoopMs = 20;
@@ -30,6 +33,7 @@ std::string Reason(int rc) {
 
 BrokerConnection::BrokerConnection() : slots_(new std::atomic<std::uint8_t>[kMids]) {
     std::call_once(libraryReady, [] { mosquitto_lib_init(); });
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     for (int i = 0; i < kMids; ++i) slots_[i] = kEmpty;
 }
 
@@ -38,9 +42,10 @@ BrokerConnection::~BrokerConnection() {
     std::lock_guard<std::mutex> lock(mutex_);
     // A thread still running (left in Stop) keeps the library's object, and this one's slots,
     // to the process's end.
-    if (mosq_ && done_) {
-        mosquitto_destroy(mosq_);
-    } else if (mosq_) {
+    if (!mosq_ || done_) {
+        if (mosq_) mosquitto_destroy(mosq_);
+        if (wakeFd_ >= 0) ::close(wakeFd_);
+    } else {
         slots_.release();
     }
 }
@@ -94,7 +99,16 @@ int BrokerConnection::Publish(const std::string& topic, const std::string& paylo
         return 0;
     }
     Settle(mid, tell ? kTell : kQuiet);
+    Kick();
     return mid;
+}
+
+void BrokerConnection::Kick() {
+    if (!sleeping_.exchange(false)) return;
+    const std::uint64_t one = 1;
+    if (::write(wakeFd_, &one, sizeof one) < 0) {
+        // Full or gone: the thread wakes within a loop anyway.
+    }
 }
 
 void BrokerConnection::Settle(int mid, std::uint8_t kind) {
@@ -169,11 +183,27 @@ void BrokerConnection::Run() {
                 std::lock_guard<std::mutex> lock(mutex_);
                 ending = stop_;
             }
-            rc = mosquitto_loop(mosq_,
-                                ending       ? kEndingLoopMs
-                                : connected_ ? kConnectedLoopMs
-                                             : kConnectingLoopMs,
-                                1);
+            if (connected_ && !ending && wakeFd_ >= 0) {
+                // Told first, looked at after: a message handed over in between either is
+                // seen waiting here (and the socket's readiness to write ends the poll) or
+                // finds the thread asleep and kicks it.
+                sleeping_ = true;
+                pollfd fds[2] = {
+                    {mosquitto_socket(mosq_),
+                     static_cast<short>(POLLIN | (mosquitto_want_write(mosq_) ? POLLOUT : 0)), 0},
+                    {wakeFd_, POLLIN, 0}};
+                ::poll(fds, 2, kConnectedLoopMs);
+                sleeping_ = false;
+                if (fds[1].revents & POLLIN) {
+                    std::uint64_t count = 0;
+                    if (::read(wakeFd_, &count, sizeof count) < 0) {
+                        // Nothing to read after all.
+                    }
+                }
+                rc = mosquitto_loop(mosq_, 0, 1);
+            } else {
+                rc = mosquitto_loop(mosq_, ending ? kEndingLoopMs : kConnectingLoopMs, 1);
+            }
         }
         if (stopping) break;
         connected_ = false;
@@ -218,6 +248,7 @@ void BrokerConnection::Stop(const std::string& topic, const std::string& payload
     stopAwaitsAck_ = awaitsAck;
     stopBy_ = stopBy;
     wake_.notify_all();
+    Kick();
     // The thread notices within one loop; a name lookup may hold it longer.
     const bool ended =
         wake_.wait_until(lock, stopBy + std::chrono::milliseconds(300), [this] { return done_; });

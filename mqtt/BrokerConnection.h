@@ -97,6 +97,12 @@ private:
     std::chrono::steady_clock::time_point stopBy_{};
     std::atomic<bool> connected_{false};
     std::atomic<bool> stopAcked_{false};
+    // Connected, the network thread sleeps in poll() on the socket and on this eventfd, which
+    // a publisher writes only when the thread sleeps: a batch of messages wakes it once, and it
+    // writes them all in one pass of the library's loop.
+    int wakeFd_ = -1;
+    std::atomic<bool> sleeping_{false};
+    void Kick();
     // Set once Stop has begun: the owner may be gone by the time a stuck thread goes on.
     std::atomic<bool> silenced_{false};
     std::atomic<int> held_{0};
