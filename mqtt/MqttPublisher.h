@@ -7,8 +7,9 @@
 // state goes out retained when a report changes something and at least once a minute. The
 // changes of a moment are gathered (kGatherMs, as the Heads window gathers its repaints) and
 // go out together, so the network thread wakes once for many heads. The library holds at most
-// one state message a head: beyond that a head's state waits until the library has drained
-// and is then read afresh, so a broker that stops reading holds the panel to that. Alarm
+// as many state messages as there are heads: beyond that a head's state waits until the
+// library has drained to half and is then read afresh, so a broker that stops reading holds
+// the panel to that. Alarm
 // messages wait in a queue of at most 1000 while the broker is away and go out, QoS 1, at most
 // kAlarmsInFlight at a time. On every (re)connect: "online", then every head's latest state,
 // then the queued alarms.
