@@ -100,6 +100,26 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     parser.addOption(record);
     parser.addOption(audit);
     parser.addOption(alarmCommand);
+    const QCommandLineOption mqtt(
+        QStringLiteral("mqtt"),
+        QStringLiteral("Publish the heads' state, alarms and the panel's presence to the MQTT "
+                       "broker at URL: mqtt://[USER@]HOST[:PORT] or mqtts://... (TLS)."),
+        QStringLiteral("URL"));
+    const QCommandLineOption mqttPrefix(
+        QStringLiteral("mqtt-prefix"),
+        QStringLiteral("The topics' prefix on the broker (default korva/HOSTNAME)."),
+        QStringLiteral("PREFIX"));
+    const QCommandLineOption mqttCa(
+        QStringLiteral("mqtt-ca"),
+        QStringLiteral("Trust the certificate authority in FILE for mqtts:// (default: the "
+                       "system's)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption mqttPassword(
+        QStringLiteral("mqtt-password-file"),
+        QStringLiteral("Read the broker password from the first line of FILE (or set "
+                       "KORVA_MQTT_PASSWORD)."),
+        QStringLiteral("FILE"));
+    parser.addOptions({mqtt, mqttPrefix, mqttCa, mqttPassword});
 
     CommandLine line;
     if (!parser.parse(arguments)) {
@@ -132,6 +152,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     line.options.recordFile = parser.value(record);
     line.options.auditFile = parser.value(audit);
     line.options.alarmCommand = parser.value(alarmCommand);
+    line.options.mqtt.url = parser.value(mqtt).toStdString();
+    line.options.mqtt.prefix = parser.value(mqttPrefix).toStdString();
+    line.options.mqtt.caFile = parser.value(mqttCa).toLocal8Bit().toStdString();
+    line.options.mqtt.passwordFile = parser.value(mqttPassword).toLocal8Bit().toStdString();
     std::string relayProblem;
     RelaySpec relay;
     const std::string portSpec = line.options.port.toLocal8Bit().toStdString();

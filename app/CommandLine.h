@@ -2,15 +2,17 @@
 // korva-control's command line: --help, --version, --port NAME (this run only, not stored),
 // --head NAME=LINK (repeatable: the heads of this run),
 // --log FILE (the Messages log appended to a file as it grows, for unattended runs) and
-// --record FILE (a CSV row appended for each status report) and
-// --audit FILE (the audit trail of operator actions in FILE instead of the usual place).
-// --alarm-command PROGRAM (run for every alarm raised and cleared).
+// --record FILE (a CSV row appended for each status report),
+// --audit FILE (the audit trail of operator actions in FILE instead of the usual place),
+// --alarm-command PROGRAM (run for every alarm raised and cleared) and
+// --mqtt URL with --mqtt-prefix, --mqtt-ca, --mqtt-password-file (the heads' state on a broker).
 
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 #include "head/HeadList.h"
+#include "mqtt/MqttSetup.h"
 
 namespace korva {
 
@@ -22,6 +24,9 @@ struct StartOptions {
     // --head NAME=LINK, in the order given: the heads of this run (the stored ones otherwise).
     std::vector<HeadEntry> heads;
     QString alarmCommand;  // empty: the stored alarm command, if any
+    // --mqtt and its companions, unchecked (the program checks them as it starts, like --log);
+    // no URL: the settings' [MQTT] group, if any.
+    MqttChoice mqtt;
 };
 
 struct CommandLine {

@@ -1,10 +1,13 @@
 #include "app/ControlApp.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "alarms/AlarmCenter.h"
 #include "app/MainDlg.h"
@@ -12,6 +15,7 @@
 #include "audit/AuditTrail.h"
 #include "audit/HeadAudit.h"
 #include "head/HeadList.h"
+#include "mqtt/MqttPublisher.h"
 #include "platform/DeviceText.h"
 #include "platform/Profile.h"
 #include "platform/QtHead.h"
@@ -39,7 +43,9 @@ CControlApp::CControlApp(StartOptions options, TransportRegistry registry)
 }
 
 CControlApp::~CControlApp() {
-    // Windows before their heads, the Heads window before both; the alarms stop watching first.
+    // The broker stops reading the heads first; then the Heads window, the heads' windows, and
+    // the alarms' watches, all before the heads themselves.
+    mqtt_.reset();
     overview_.reset();
     for (auto& running : heads_) running->window.reset();
     alarms_.reset();
@@ -100,6 +106,7 @@ CControlApp::Running& CControlApp::Make(const std::string& name) {
         QTimer::singleShot(0, [this, &head] { OnHeadEnded(head); });
     });
     alarms_->Watch(head);
+    if (mqtt_) mqtt_->AddHead(head);
     heads_.push_back(std::move(running));
     return *heads_.back();
 }
@@ -129,6 +136,7 @@ bool CControlApp::Start(int& status) {
     quitRequests_ = std::make_unique<CQuitRequests>();
     blinkLimit_ = std::make_unique<CCursorBlinkLimit>();
     EndOnQuitRequest(*quitRequests_, quitRequests_.get(), [this] { QuitAll(); });
+    if (!StartMqtt(status)) return false;
 
     // Before any head, so that its first connection is recorded too; a panel that cannot keep
     // its record does not run.
@@ -143,7 +151,10 @@ bool CControlApp::Start(int& status) {
         return false;
     }
     // An alarm's raise, clear and acknowledgement are in the record too.
-    AddAlarmListener([this](const AlarmEvent& event) { AuditAlarm(event); });
+    AddAlarmListener([this](const AlarmEvent& event) {
+        AuditAlarm(event);
+        if (mqtt_) mqtt_->PublishAlarm(event);
+    });
 
     std::vector<HeadEntry> entries = options_.heads;
     if (entries.empty() && options_.port.isEmpty()) {
@@ -268,6 +279,7 @@ void CControlApp::OpenHead(Head& head) {
 
 void CControlApp::ShowHeads() {
     if (!overview_) overview_ = std::make_unique<CHeadsOverview>(*this);
+    if (mqtt_) overview_->SetBrokerText(mqtt_->BrokerText());
     overview_->SetCloseEnds(Heads().size() > 1);
     overview_->Rebuild();
     overview_->show();
@@ -299,7 +311,41 @@ void CControlApp::AuditAlarm(const AlarmEvent& event) {
     korva::AuditAlarm(*audit_, named, event);
 }
 
+bool CControlApp::StartMqtt(int& status) {
+    MqttChoice choice = options_.mqtt;
+    if (choice.url.empty()) {
+        // The settings' broker, with what the command line names in its place.
+        const MqttChoice stored = MqttChoiceFromSettings();
+        if (stored.url.empty()) return true;
+        choice.url = stored.url;
+        if (choice.prefix.empty()) choice.prefix = stored.prefix;
+        if (choice.caFile.empty()) choice.caFile = stored.caFile;
+        if (choice.passwordFile.empty()) choice.passwordFile = stored.passwordFile;
+    }
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    MqttOptions mqtt;
+    std::string problem;
+    bool started = ResolveMqtt(choice, std::getenv("KORVA_MQTT_PASSWORD"), host, mqtt, &problem);
+    if (started) {
+        mqtt_ = std::make_unique<CMqttPublisher>(mqtt);
+        started = mqtt_->Start(&problem);
+    }
+    if (!started) {
+        std::fprintf(stderr, "korva-control: cannot publish to the broker: %s\n", problem.c_str());
+        mqtt_.reset();
+        status = 1;
+        return false;
+    }
+    mqtt_->SetBrokerTextListener([this](const QString& text) {
+        if (overview_) overview_->SetBrokerText(text);
+    });
+    return true;
+}
+
 void CControlApp::Finish() {
+    // "offline" from the panel itself, and the broker let go, within about a second.
+    if (mqtt_) mqtt_->Stop();
     finished_ = true;
     if (loop_) loop_->quit();
 }
@@ -312,6 +358,7 @@ void CControlApp::OnHeadEnded(Head& head) {
         // A removed head is let go: its window and the head itself go now.
         (*it)->window.reset();
         alarms_->Unwatch(head);
+        if (mqtt_) mqtt_->RemoveHead(head, true);
         heads_.erase(it);
         if (overview_) overview_->Rebuild();
     }

@@ -26,6 +26,7 @@ namespace korva {
 class AuditTrail;
 class CAlarmCenter;
 class CMainDlg;
+class CMqttPublisher;
 class CQtHead;
 struct AlarmEvent;
 class CQuitRequests;
@@ -75,6 +76,9 @@ public:
     // opened).
     CHeadsOverview* Overview() const { return overview_.get(); }
     CMainDlg* WindowOf(const Head& head) const;
+    // The broker the heads are published to (--mqtt or the settings); nullptr: none. Its
+    // PublishAlarm takes the alarms' changes.
+    CMqttPublisher* Mqtt() const { return mqtt_.get(); }
 
     // An alarm's change into the audit trail; a line that cannot be written is said in the
     // Messages log of the head it names and on stderr. Nothing before Start.
@@ -90,6 +94,7 @@ private:
     void OnHeadEnded(Head& head);
     void Finish();
     void StoreHeads() const;
+    bool StartMqtt(int& status);
     std::vector<HeadEntry> Entries() const;
 
     StartOptions options_;
@@ -99,6 +104,7 @@ private:
     std::vector<std::unique_ptr<Running>> heads_;
     std::unique_ptr<CHeadsOverview> overview_;
     std::unique_ptr<CAlarmCenter> alarms_;
+    std::unique_ptr<CMqttPublisher> mqtt_;
     std::unique_ptr<CQuitRequests> quitRequests_;
     std::unique_ptr<QObject> blinkLimit_;
     QEventLoop* loop_ = nullptr;

@@ -16,12 +16,6 @@ std::string FormatAuditTime(std::chrono::system_clock::time_point time, long off
 // The offset of the local time zone (TZ) from UTC at `time`, in seconds.
 long LocalOffsetSeconds(std::chrono::system_clock::time_point time);
 
-// `text` as a JSON string with its quotes. Valid UTF-8 passes as it is; a byte that is not part
-// of valid UTF-8 is read as Windows-1252, the head's code page (bytes that code page leaves
-// undefined as the C1 control of the same number), so no byte is lost. Quotes, backslashes,
-// C0 and C1 controls and DEL are escaped.
-std::string JsonString(const std::string& text);
-
 // The record's line with its time in the local zone, ending in "\n".
 std::string AuditJsonLine(const AuditRecord& record);
 // The same with a given offset from UTC, for tests and for zones decided elsewhere.

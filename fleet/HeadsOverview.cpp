@@ -186,6 +186,12 @@ void CHeadsOverview::RefreshNow() {
     Layout();
 }
 
+void CHeadsOverview::SetBrokerText(const QString& text) {
+    if (text == brokerText_) return;
+    brokerText_ = text;
+    Layout();
+}
+
 void CHeadsOverview::Layout() {
     std::vector<const Head*> heads;
     for (CHeadTile* tile : all_) heads.push_back(&tile->ShownHead());
@@ -196,7 +202,9 @@ void CHeadsOverview::Layout() {
             if (&tile->ShownHead() == head) shown.push_back(tile);
     int faulty = 0;
     for (const Head* head : heads) faulty += head->Status().HasFaults() ? 1 : 0;
-    status_->setText(QStringLiteral("%1 heads, %2 with faults").arg(heads.size()).arg(faulty));
+    QString line = QStringLiteral("%1 heads, %2 with faults").arg(heads.size()).arg(faulty);
+    if (!brokerText_.isEmpty()) line += QStringLiteral(" \u2014 ") + brokerText_;
+    status_->setText(line);
     if (shown == tiles_) return;  // the same tiles in the same places
     // Wide enough for a row of tiles at first; the operator may size it afterwards.
     if (!sized_ && !all_.empty()) {

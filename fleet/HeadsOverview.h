@@ -68,6 +68,9 @@ public:
     QPushButton* RemoveButton() const { return remove_; }
     QPushButton* AlarmsButton() const { return alarms_; }
     QLabel* StatusLine() const { return status_; }
+    // The broker's state after the heads' count on the status line ("Broker: connected");
+    // empty: no broker.
+    void SetBrokerText(const QString& text);
 
     // Asks for a name and a link; tests install their own. Empty name: cancelled.
     using HeadAsker = std::function<bool(QWidget* parent, std::string& name, std::string& link)>;
@@ -107,6 +110,7 @@ private:
     // The heads that changed since the tiles were last read; only their tiles are read again.
     std::vector<const Head*> changed_;
     QElapsedTimer changedSince_;  // valid while changes wait
+    QString brokerText_;
     bool closeEnds_ = false;
     bool sized_ = false;
     HeadAsker askHead_;

@@ -13,6 +13,7 @@
 #include "audit/AlarmAudit.h"
 #include "audit/AuditLine.h"
 #include "audit/AuditTrail.h"
+#include "platform/JsonText.h"
 
 namespace korva {
 namespace {

@@ -20,7 +20,7 @@ set(allowed_session "link;remote")
 set(allowed_head "link;remote;session;platform;errors;status;geometry;timers;trends")
 set(allowed_platform "link;session;head")
 # The audit trail records a head's operator actions and the alarms' changes.
-set(allowed_audit "link;session;head;alarms")
+set(allowed_audit "link;session;head;alarms;platform")
 set(allowed_res "")
 set(allowed_widgets "link;session;platform;res")
 set(allowed_errors "link;session;platform;widgets;res")
@@ -33,11 +33,13 @@ set(allowed_terminal "link;session;platform;widgets;res")
 set(allowed_trends "link;session;platform;widgets;res;status")
 # The Heads overview shows heads; the main window of one head opens from it.
 set(allowed_fleet "link;remote;session;head;platform;widgets;res;errors;status")
+# The broker reads heads; the program starts it.
+set(allowed_mqtt "link;remote;session;head;platform;errors;status;geometry;timers;trends")
 set(allowed_app
-    "link;remote;session;head;audit;fleet;platform;widgets;res;errors;status;geometry;timers;terminal;trends")
+    "link;remote;session;head;audit;fleet;mqtt;platform;widgets;res;errors;status;geometry;timers;terminal;trends")
 set(allowed_tools/headsim "")
 set(allowed_tools/relay "link;remote")
-set(known_folders link remote session head audit fleet platform res widgets errors status geometry timers terminal
+set(known_folders link remote session head audit fleet mqtt platform res widgets errors status geometry timers terminal
     trends app tools/headsim tools/relay)
 
 file(STRINGS "${MANIFEST}" entries)
