@@ -1,6 +1,7 @@
 #include "audit/AuditLine.h"
 
 #include "platform/JsonText.h"
+#include "trends/TrendTime.h"
 
 #include <time.h>
 
@@ -21,21 +22,9 @@ void AppendMember(std::string& out, const std::string& key, const std::string& v
 }  // namespace
 
 std::string FormatAuditTime(std::chrono::system_clock::time_point time, long offsetSeconds) {
-    using namespace std::chrono;
     // Floor, not truncation toward zero, so that times before 1970 keep their calendar second.
-    const auto sinceEpoch = floor<milliseconds>(time.time_since_epoch());
-    const auto wholeSeconds = floor<seconds>(sinceEpoch);
-    const int millis = static_cast<int>((sinceEpoch - wholeSeconds).count());  // 0..999
-    const time_t local = static_cast<time_t>(wholeSeconds.count()) + offsetSeconds;
-    tm parts{};
-    gmtime_r(&local, &parts);
-    const char sign = offsetSeconds < 0 ? '-' : '+';
-    const int offsetMinutes = static_cast<int>(std::labs(offsetSeconds) / 60 % (24 * 60));
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d",
-                  parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-                  parts.tm_min, parts.tm_sec, millis, sign, offsetMinutes / 60, offsetMinutes % 60);
-    return text;
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(time.time_since_epoch());
+    return FormatIsoTime(ms.count(), static_cast<int>(offsetSeconds));
 }
 
 long LocalOffsetSeconds(std::chrono::system_clock::time_point time) {

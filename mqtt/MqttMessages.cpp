@@ -7,6 +7,7 @@
 
 #include "head/Head.h"
 #include "platform/JsonText.h"
+#include "trends/TrendTime.h"
 
 namespace korva {
 
@@ -60,16 +61,10 @@ std::optional<int> LevelOf(const std::string& modeText) {
 }  // namespace
 
 std::string IsoTime(std::chrono::system_clock::time_point time) {
-    using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(time.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
-    const int millis = static_cast<int>(((ms % 1000) + 1000) % 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[80];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
-    return text;
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(time.time_since_epoch());
+    std::string text = FormatIsoTime(ms.count(), 0);
+    // UTC, said as dashboards expect it.
+    return text.substr(0, text.size() - 6) + "Z";
 }
 
 bool StateValues::operator==(const StateValues& other) const {

@@ -78,7 +78,12 @@ for raw in lines:
         print('KEY', k.encode().hex(), v.encode().hex())
 print('END')
 )";
-    const std::string script = ::testing::TempDir() + "/audit_reader.py";
+    // A script of this reading's own: tests that run at once must not write one script over
+    // another while python reads it (and the file read may be on a disk that is full).
+    std::string script = ::testing::TempDir() + "/audit_reader-XXXXXX.py";
+    const int fd = ::mkstemps(script.data(), 3);
+    if (fd < 0) return ParsedFile{};
+    ::close(fd);
     std::ofstream(script) << kScript;
     ParsedFile file;
     const std::string command = "python3 '" + script + "' '" + path + "'";
@@ -89,6 +94,7 @@ print('END')
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     const int status = ::pclose(pipe);
+    ::unlink(script.c_str());
     std::istringstream in(output);
     std::string word;
     while (in >> word) {

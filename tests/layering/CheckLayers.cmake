@@ -20,7 +20,7 @@ set(allowed_session "link;remote")
 set(allowed_head "link;remote;session;platform;errors;status;geometry;timers;trends")
 set(allowed_platform "link;session;head")
 # The audit trail records a head's operator actions and the alarms' changes.
-set(allowed_audit "link;session;head;alarms;platform")
+set(allowed_audit "link;session;head;alarms;platform;trends")
 set(allowed_res "")
 set(allowed_widgets "link;session;platform;res")
 set(allowed_errors "link;session;platform;widgets;res")
