@@ -446,7 +446,13 @@ TEST(MqttDeafBroker, ABrokerThatStopsReadingHoldsThePanelToOneMessageAHead) {
     EXPECT_LE(mqtt.MessagesWithLibrary(), 8 + CMqttPublisher::kAlarmsInFlight);
     EXPECT_EQ(mqtt.QueuedAlarms(), AlarmQueue::kCapacity);
     const long grownKb = ResidentKb() - before;
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing here of
+    // what the panel holds; the counts above are the bound.
+    (void)grownKb;
+#else
     EXPECT_LT(grownKb, 3 * 1024) << "resident memory grew by " << grownKb << " kB";
+#endif
 
     // The clean end does not wait long for a broker that never acknowledges.
     QElapsedTimer stopping;
