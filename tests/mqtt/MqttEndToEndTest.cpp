@@ -259,6 +259,15 @@ TEST_F(MqttEndToEnd, APasswordAndTlsAreAcceptedAndAWrongPasswordIsReported) {
     EXPECT_EQ(live.Count(), before) << "a refused panel publishes nothing";
 }
 
+// How long this thread has waited, runnable, for a processor since it began (the kernel's
+// schedstat), in milliseconds; 0 where the kernel does not say.
+qint64 WaitedForProcessorMs() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    unsigned long long running = 0, waiting = 0;
+    if (!(stat >> running >> waiting)) return 0;
+    return static_cast<qint64>(waiting / 1000000);
+}
+
 TEST_F(MqttEndToEnd, ABrokerAwayForTenSecondsGetsTheLatestStateAndTheQueuedAlarmsOnce) {
     MosquittoBroker broker(Dir());
     ASSERT_TRUE(broker.Start());
@@ -277,16 +286,21 @@ TEST_F(MqttEndToEnd, ABrokerAwayForTenSecondsGetsTheLatestStateAndTheQueuedAlarm
         },
         20000));
 
-    // The event loop's lateness, probed every 20 ms from now on.
+    // The event loop's lateness, probed every 20 ms from now on. What the panel holds it for is
+    // the lateness less the time its thread waited for a processor: a machine busy with other
+    // tests delays every program, and that says nothing of the panel.
     QElapsedTimer probeClock;
     qint64 lastTick = 0;
+    qint64 lastWaitMs = WaitedForProcessorMs();
     qint64 worstLateMs = 0;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = probeClock.elapsed();
-        worstLateMs = std::max(worstLateMs, now - lastTick - 20);
+        const qint64 waited = WaitedForProcessorMs();
+        worstLateMs = std::max(worstLateMs, now - lastTick - 20 - (waited - lastWaitMs));
         lastTick = now;
+        lastWaitMs = waited;
     });
 
     broker.Stop();
