@@ -92,7 +92,7 @@ private:
     static std::string PortFromQt(const QString& name);
     static QString PortToQt(const std::string& name);
     static void ApplyLook(CTextPanel* line, const LineLook& look);
-    // The port box's text as a link spec: "Remote" asks for the relay's addresses first (false
+    // The port box's text as a link: "Remote" asks for the relay's addresses first (false
     // when the operator cancels).
     bool SpecForChoice(const QString& choice, std::string& spec);
 

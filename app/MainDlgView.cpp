@@ -57,7 +57,7 @@ void CMainDlg::StorePortName(const std::string& spec) {
     if (shownRunning_) return;
     // A relay is stored as the port box names it; its addresses are the Remote dialog's.
     const QString name = PortToQt(Session().Registry().PortBoxName(spec));
-    // The port given for this run is not stored, as the spec it names or as its box name.
+    // The port given for this run is not stored, as the link it names or as its box name.
     if (!portForThisRun_.isEmpty() &&
         (name == portForThisRun_ || PortToQt(spec) == portForThisRun_))
         return;

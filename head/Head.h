@@ -1,5 +1,5 @@
 #pragma once
-// One head's whole world: its name, its link spec, its device session, the version it reported,
+// One head's whole world: its name, its link, its device session, the version it reported,
 // its page requests, its error history, its Messages log and its trends. Nothing about a head is
 // process-wide, so one program can run several heads side by side on one event loop. A window
 // is given the head it shows; it attaches itself as the head's view and detaches when it goes,
@@ -41,12 +41,12 @@ struct HeadState {
 struct OperatorAction {
     std::string action;                  // "mode", "terminal", "connect", "disconnect", ...
     std::optional<std::string> command;  // the text sent to the head, without checksum
-    std::string link;                    // the link spec chosen, for "connect"
+    std::string link;                    // the link chosen, for "connect"
 };
 
 class Head : private ConnectionView {
 public:
-    // `host` is the head's own adapter to the event loop; `registry` turns link specs into
+    // `host` is the head's own adapter to the event loop; `registry` turns links into
     // lines (nullptr: the serial ports and the relay). Both must outlive the head.
     Head(std::string name, SessionHost& host, const TransportRegistry* registry = nullptr,
          LinkClock clock = SteadyNow, TrendClock trendClock = TrendClock::System());
@@ -55,7 +55,7 @@ public:
     Head& operator=(const Head&) = delete;
 
     const std::string& Name() const { return name_; }
-    // The link spec in use (or to be used when the session connects).
+    // The link in use (or to be used when the session connects).
     const std::string& Spec() const { return session_.PortName(); }
     const DeviceVersion& Version() const { return session_.Version(); }
     const HeadState& State() const { return state_; }
@@ -64,7 +64,7 @@ public:
     // The line under the head's tile: "online", or the ticker's text while it is not.
     std::string StateLine() const;
 
-    // Starts the conversation on `spec` (a link spec; see TransportRegistry).
+    // Starts the conversation on the link `spec` (see TransportRegistry).
     void Start(const std::string& spec);
     bool HasStarted() const { return started_; }
     // Told after anything the head shows has changed (state, status, faults), not after a

@@ -1,6 +1,6 @@
 #pragma once
-// The heads a program runs, by name and link spec, and what makes a list of them unusable: a
-// name given twice, a spec that cannot be opened, or two heads on one device or one relay host
+// The heads a program runs, by name and link, and what makes a list of them unusable: a
+// name given twice, a link that cannot be opened, or two heads on one device or one relay host
 // (one of them would never get its line).
 
 #include <string>

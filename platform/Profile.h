@@ -12,7 +12,7 @@ QString ReadPortName();
 void WritePortName(const QString& name);
 
 // The heads kept in the settings (group "Heads": one key a head, its name, whose value is its
-// link spec), in the order of their names; and the same written back, replacing the group.
+// link), in the order of their names; and the same written back, replacing the group.
 struct StoredHead {
     QString name;
     QString link;

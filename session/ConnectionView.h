@@ -39,7 +39,7 @@ public:
     // The head's version answer has been read.
     virtual void OnVersion(const DeviceVersion& version) = 0;
 
-    // The link spec chosen, as the port box and the settings name it.
+    // The link chosen, as the port box and the settings name it.
     virtual void StorePortName(const std::string& name) = 0;
     // The head reported a hardware code this panel does not support; it is being let go.
     virtual void ReportDeviceNotSupported() = 0;

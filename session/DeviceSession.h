@@ -66,10 +66,10 @@ public:
     // keeps talking never lets the silence watchdog end the wait).
     static constexpr LinkDuration kChecksumRetry{1000};
 
-    // Whether the device behind a link spec exists right now. Tests inject their own.
+    // Whether the device behind a link exists right now. Tests inject their own.
     using DevicePresence = std::function<bool(const std::string& spec)>;
 
-    // `registry` turns link specs into lines and must outlive the session; without one the
+    // `registry` turns links into lines and must outlive the session; without one the
     // session has its own with the serial ports and the relay.
     DeviceSession(ConnectionView& view, SessionHost& host, LinkClock clock = SteadyNow,
                   const TransportRegistry* registry = nullptr);
@@ -80,7 +80,7 @@ public:
     void SetLogSink(CLogSink* sink);
     void SetDevicePresence(DevicePresence presence) { devicePresent_ = std::move(presence); }
 
-    // Operator entry points. A port choice is a link spec (see TransportRegistry).
+    // Operator entry points. A port choice is a link (see TransportRegistry).
     void OnPortChoice(const std::string& chosenName);
     void OnTerminalCommand();
     void OnNormalCommand();
@@ -98,7 +98,7 @@ public:
     void ConnectPort();
     void GoOffline(AfterOffline after);
 
-    // Initial link spec, from the stored setting (may be empty).
+    // Initial link, from the stored setting (may be empty).
     void SetPortName(const std::string& name) { portName_ = name; }
     const std::string& PortName() const { return portName_; }
     const std::string& VersionText() const { return versionText_; }
@@ -175,7 +175,7 @@ private:
     void StartPolling();
     void StopPolling();
     bool Polling() const { return pollAt_ != kNever; }
-    // Makes the line for the spec and opens the link on it; false when either failed.
+    // Makes the line for the link text and opens the link on it; false when either failed.
     bool OpenLine();
     void OpenedLine();
     void ClosedLine();

@@ -1,7 +1,7 @@
 #pragma once
 // Heads behind the relay program on another PC: "relay:REMOTE_IP[/CLIENT_IP]", and "Remote" in
 // the port box. The line is a remote link to the relay, made for each connection with the
-// addresses of the spec; every link the kind makes is called back through its one callback hub,
+// addresses it names; every link the kind makes is called back through its one callback hub,
 // which hands each relay's lines to the link of that relay and refuses a second link to it.
 
 #include <memory>

@@ -1,5 +1,5 @@
 #pragma once
-// Serial heads: every spec that no other kind claims is a port name or a device path. The port
+// Serial heads: every link that no other kind claims is a port name or a device path. The port
 // box lists "COM1" … "COM8" and the serial devices present; a device is there when its node is.
 
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Turns a link spec into the line under the link engine. A spec is a serial port name or device
+// Turns a link into the line under the link engine. A link is a serial port name or device
 // path ("COM1", "/dev/ttyUSB0"), or "relay:REMOTE_IP[/CLIENT_IP]" for a head behind the relay
 // program on another PC; the port box's "Remote" is the relay whose addresses the operator is
 // asked for before the session opens. Each kind of transport lists its own port-box entries,
@@ -18,21 +18,21 @@ class CLogSink;
 class TransportKind {
 public:
     virtual ~TransportKind() = default;
-    // True when the spec names a link of this kind (well formed or not).
+    // True when the link text names a link of this kind (well formed or not).
     virtual bool Claims(const std::string& spec) const = 0;
-    // Why the spec cannot be opened as it stands; empty when it can.
+    // Why the link text cannot be opened as it stands; empty when it can.
     virtual std::string Problem(const std::string& spec) const = 0;
     virtual std::vector<std::string> PortBoxEntries() const = 0;
-    // Whether the device behind the spec is there right now. A lost line whose device has gone
+    // Whether the device behind the link text is there right now. A lost line whose device has gone
     // is watched for its return; a kind without devices is always there.
     virtual bool DevicePresent(const std::string& spec) const = 0;
     virtual bool HasDevice() const = 0;
-    // What two specs share when they reach the same device (the serial device, resolved; the
+    // What two links share when they reach the same device (the serial device, resolved; the
     // relay host), for refusing two heads on one device.
     virtual std::string DeviceKey(const std::string& spec) const = 0;
-    // The name the spec has in the port box and the stored settings.
+    // The name the link has in the port box and the stored settings.
     virtual std::string PortBoxName(const std::string& spec) const { return spec; }
-    // A new, closed line for the spec; failures of the line are logged to `log`.
+    // A new, closed line for the link text; failures of the line are logged to `log`.
     virtual std::unique_ptr<Transport> Make(const std::string& spec, CLogSink* log) const = 0;
 };
 
@@ -45,7 +45,7 @@ public:
 
     // Asked before the kinds added earlier.
     void Add(std::unique_ptr<TransportKind> kind);
-    // The kind that claims the spec; nullptr when none does.
+    // The kind that claims the link text; nullptr when none does.
     const TransportKind* KindOf(const std::string& spec) const;
 
     std::string Problem(const std::string& spec) const;
@@ -54,7 +54,7 @@ public:
     bool HasDevice(const std::string& spec) const;
     std::string PortBoxName(const std::string& spec) const;
     std::string DeviceKey(const std::string& spec) const;
-    // The line for the spec, or nullptr with the reason in `problem`.
+    // The line for the link text, or nullptr with the reason in `problem`.
     std::unique_ptr<Transport> Make(const std::string& spec, CLogSink* log,
                                     std::string* problem) const;
 
@@ -65,16 +65,16 @@ private:
 // The kinds the program knows: the serial ports and device paths, and relays on the usual ports.
 TransportRegistry MakeStandardRegistry();
 
-// What a relay spec names: the relay PC and the address it calls this panel back on.
+// What a relay link names: the relay PC and the address it calls this panel back on.
 struct RelaySpec {
     std::string remoteAddress;
     std::string clientAddress;  // empty: the local address the system routes to remoteAddress
 };
-// The port-box name of the relay, and the prefix of a relay spec.
+// The port-box name of the relay, and the prefix of a relay link.
 inline constexpr const char* kRelayPortName = "Remote";
 inline constexpr const char* kRelaySpecPrefix = "relay:";
 std::string MakeRelaySpec(const RelaySpec& relay);
-// False with the reason for a malformed relay spec (or one without addresses: "Remote").
+// False with the reason for a malformed relay link (or one without addresses: "Remote").
 bool ParseRelaySpec(const std::string& spec, RelaySpec& relay, std::string* problem);
 
 }  // namespace korva

@@ -4,6 +4,7 @@
 // simulated head's traffic log for the lines it sent and the times it pulled the line.
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,5 +68,14 @@ private:
     long long stormLines_ = 0;
     bool pulled_ = false;
 };
+
+// A command-line number of at least `low` into `out`; false, and `out` untouched, otherwise.
+inline bool ReadNumber(const char* text, double low, double& out) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || value < low) return false;
+    out = value;
+    return true;
+}
 
 }  // namespace korva::soak

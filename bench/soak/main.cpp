@@ -12,16 +12,9 @@
 #include <string>
 
 #include "bench/soak/SoakRun.h"
+#include "bench/soak/SoakStats.h"
 
 namespace {
-
-bool ReadNumber(const char* text, double low, double& out) {
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || value < low) return false;
-    out = value;
-    return true;
-}
 
 int Usage() {
     std::fprintf(stderr,
@@ -51,13 +44,14 @@ int main(int argc, char** argv) {
             keep = argv[++i];
         } else if (a == "--headsim" && hasValue) {
             options.headsim = argv[++i];
-        } else if (a == "--seconds" && hasValue && ReadNumber(argv[++i], 10, number)) {
+        } else if (a == "--seconds" && hasValue && korva::soak::ReadNumber(argv[++i], 10, number)) {
             options.seconds = static_cast<int>(number);
-        } else if (a == "--interval" && hasValue && ReadNumber(argv[++i], 1, number)) {
+        } else if (a == "--interval" && hasValue && korva::soak::ReadNumber(argv[++i], 1, number)) {
             options.interval = static_cast<int>(number);
-        } else if (a == "--settle" && hasValue && ReadNumber(argv[++i], 0, number)) {
+        } else if (a == "--settle" && hasValue && korva::soak::ReadNumber(argv[++i], 0, number)) {
             options.settle = static_cast<int>(number);
-        } else if (a == "--max-lateness-ms" && hasValue && ReadNumber(argv[++i], 1, number)) {
+        } else if (a == "--max-lateness-ms" && hasValue &&
+                   korva::soak::ReadNumber(argv[++i], 1, number)) {
             options.maxLatenessMs = number;
         } else {
             return Usage();

@@ -104,7 +104,7 @@ TEST_F(MisbehavingHeadSequence, APulledAdapterIsFoundAgainWhenItReturns) {
     EXPECT_TRUE(sequence.IsWatchingDevice());
     EXPECT_EQ(log.Count("Watching for " + port), 1);
 
-    // While it is away: no attempts, no log lines, the Part's message stays.
+    // While it is away: no attempts, no log lines, the port's message stays.
     const int connects = log.Count("Connect!");
     for (int tick = 0; tick < 60; ++tick) LinkTick();
     EXPECT_EQ(log.Count("Connect!"), connects);

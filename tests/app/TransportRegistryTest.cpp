@@ -1,4 +1,4 @@
-// Link specs to transports: which kind claims a spec, what it opens, and the reason a spec
+// Links to transports: which kind claims a link, what it opens, and the reason a link
 // that cannot be opened gives.
 #include "session/TransportRegistry.h"
 
@@ -27,7 +27,7 @@ enum class Kind { Serial, Relay, None };
 struct SpecCase {
     const char* spec;
     Kind kind;
-    const char* problem;  // a part of the reason; nullptr: the spec opens
+    const char* problem;  // a part of the reason; nullptr: the link opens
     const char* boxName;
     // For relays: the addresses the remote link is given.
     const char* remote = "";

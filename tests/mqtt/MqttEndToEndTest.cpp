@@ -309,7 +309,7 @@ TEST_F(MqttEndToEnd, ABrokerAwayForTenSecondsGetsTheLatestStateAndTheQueuedAlarm
     ASSERT_TRUE(Eventually([&] { return StatusLine().contains("reconnecting in"); }));
     // More alarms than the queue keeps: the oldest five go, and the log says so.
     CMqttPublisher& mqtt = *app_->Mqtt();
-    const int kAlarms = 1005;
+    const int kAlarms = static_cast<int>(AlarmQueue::kCapacity) + 5;
     for (int i = 0; i < kAlarms; ++i) {
         AlarmEvent event;
         event.change = i % 2 ? AlarmChange::Cleared : AlarmChange::Raised;

@@ -1,8 +1,8 @@
 // The whole road of remote operation: korva-control with the port "Remote" calls korva-relay,
 // which drives korva-headsim on its pseudo-terminal and calls the panel back. The product's
-// ports are 1004 and 1005; here both are ports the system hands out, held by the test for its
-// whole run, so that the relay and the panel can be told them before either listens and test
-// runs side by side never meet.
+// relay and callback ports are fixed; here both are ports the system hands out, held by the test
+// for its whole run, so that the relay and the panel can be told them before either listens and
+// test runs side by side never meet.
 
 #include <gtest/gtest.h>
 
@@ -310,7 +310,8 @@ TEST_F(RemoteEndToEnd, RelayServesOnlyTheHostsItAllows) {
 }
 
 TEST_F(RemoteEndToEnd, ChoosingRemoteAsksAndCancellingLeavesTheLinkClosedUntilAnotherPort) {
-    // Nothing should reach a relay; were it to, it would find the held port, not 1004.
+    // Nothing should reach a relay; were it to, it would find the held port, not the relay's usual
+    // one.
     UseRelayPorts(relayPort_.Port());
     StartOnline();
     // The operator types "Remote": the dialog asks before the head is let go on its port.
