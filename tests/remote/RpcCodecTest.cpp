@@ -37,11 +37,11 @@ TEST(RpcPackets, BindIsTheSeventyTwoBytesOfTheWindowsClient) {
 TEST(RpcPackets, ServerAnswersBindWithItsPortAndTheAcceptedSyntax) {
     Bytes bind = rpc::BuildBind(1, rpc::kCallbackInterface);
     bind[20] = 0x44, bind[21] = 0x33, bind[22] = 0x22, bind[23] = 0x11;  // an existing group
-    rpc::ServerConnection connection(rpc::kCallbackInterface, "49205", nullptr);
+    rpc::ServerConnection connection(rpc::kCallbackInterface, "2005", nullptr);
     Bytes out;
     ASSERT_TRUE(connection.Handle(bind.data(), bind.size(), out));
     EXPECT_EQ(HexOf(out), HexOf(Concat({Hex("05 00 0c 03 10 00 00 00 3c 00 00 00 01 00 00 00 d0 16 "
-                                            "d0 16 44 33 22 11 05 00 31 30 30 35 00 00 01 00 00 00 "
+                                            "d0 16 44 33 22 11 05 00 32 30 30 35 00 00 01 00 00 00 "
                                             "00 00 00 00"),
                                         Hex(kNdr)})));
 }
@@ -192,7 +192,7 @@ class ServerAssociation : public ::testing::Test {
 protected:
     rpc::ServerConnection MakeConnection() {
         return rpc::ServerConnection(
-            rpc::kCallbackInterface, "49205",
+            rpc::kCallbackInterface, "2005",
             [this](std::uint16_t opnum, const Bytes& stub) -> std::uint32_t {
                 if (opnum != 0) return rpc::status::kOperationOutOfRange;
                 std::string text;
@@ -309,7 +309,7 @@ TEST_F(ServerAssociation, BindResultsPerProposedContext) {
     ASSERT_TRUE(got.keep);
     rpc::BindAckBody ack;
     ASSERT_TRUE(rpc::ParseBindAck(got.out.data(), got.out.size(), ack));
-    EXPECT_EQ(ack.secondaryAddress, "49205");
+    EXPECT_EQ(ack.secondaryAddress, "2005");
     ASSERT_EQ(ack.results.size(), 4u);
     const std::pair<int, int> expected[] = {{0, 0}, {2, 2}, {3, 0}, {2, 1}};
     for (std::size_t i = 0; i < 4; ++i) {
