@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/HeadsimProcess.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/headsim/Checksum.h"
 #include "tools/headsim/HeadLoop.h"
 #include "tools/headsim/TrafficLog.h"
@@ -95,10 +96,6 @@ private:
     std::string partial_;
 };
 
-std::string TempPath(const char* name) {
-    return ::testing::TempDir() + name + std::to_string(::getpid());
-}
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -107,10 +104,9 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(HeadProgram, ServesThePanelAcrossReopeningAndExitsCleanly) {
-    std::string link = TempPath("headsim-link");
-    std::string log = TempPath("headsim-log");
-    ::unlink(link.c_str());
-    ::unlink(log.c_str());
+    const korva::testing::ScratchDir dir("korva-headsim");
+    const std::string link = dir / "link";
+    const std::string log = dir / "log";
     korva::testing::HeadsimProcess head({"--link", link, "--log", log});
     ASSERT_EQ(head.Path().rfind("/dev/pts/", 0), 0u) << head.Path();
 
@@ -136,12 +132,11 @@ TEST(HeadProgram, ServesThePanelAcrossReopeningAndExitsCleanly) {
     EXPECT_NE(traffic.find(" TX ?CHK- ACK\n"), std::string::npos);
     EXPECT_NE(traffic.find(" RX !RUN 100 \\x0F\n"), std::string::npos) << "checksum 15, escaped";
     EXPECT_NE(traffic.find(" RX ?LEV\n"), std::string::npos);
-    ::unlink(log.c_str());
 }
 
 TEST(HeadProgram, ReplacesOnlyAStaleLink) {
-    std::string link = TempPath("headsim-stale");
-    ::unlink(link.c_str());
+    const korva::testing::ScratchDir dir("korva-headsim");
+    const std::string link = dir / "link";
     ASSERT_EQ(::symlink("/nonexistent/pts/99", link.c_str()), 0);
     {
         korva::testing::HeadsimProcess head({"--link", link});
@@ -158,7 +153,6 @@ TEST(HeadProgram, ReplacesOnlyAStaleLink) {
     char target[256] = {};
     ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
     EXPECT_STREQ(target, "/dev/null");
-    ::unlink(link.c_str());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // back from the head's log.
 
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +23,7 @@
 #include "session/DeviceSession.h"
 #include "tests/support/FakeConnectionWindow.h"
 #include "tests/support/PanelRequests.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/SimulatedHead.h"
 #include "tools/headsim/Checksum.h"
 
@@ -113,10 +113,9 @@ class OnlineSequence : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(OnlineSequence, NegotiatesGoesRemoteSendsTheBurstAndPolls) {
     const Variant& v = GetParam();
-    const std::string dir =
-        ::testing::TempDir() + "korva-online-" + v.name + "-" + std::to_string(::getpid());
-    ::mkdir(dir.c_str(), 0700);
-    testing::SimulatedHead head(dir, v.headOptions);
+    const testing::ScratchDir dir(std::string("korva-online-") + v.name);
+    ASSERT_FALSE(dir.Path().empty());
+    testing::SimulatedHead head(dir.Path(), v.headOptions);
     ASSERT_TRUE(head.Started());
     auto Traffic = [&](const std::string& direction) {
         return direction == "RX" ? head.Received() : head.Sent();

@@ -5,14 +5,13 @@
 // without finding a malformed packet.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <regex>
 
 #include "remote/RemoteLink.h"
 #include "tests/remote/ChildProcess.h"
 #include "tests/remote/SocketTestSupport.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/SimulatedHead.h"
 
 namespace korva {
@@ -46,19 +45,6 @@ std::string ReadAll(CRemoteLink& link) {
         all.append(buffer, static_cast<std::size_t>(n));
     return all;
 }
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/korva-remote-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // Our link calls impacket's relay; impacket calls our link back. The ports it used.
 struct LinkRun {
@@ -147,14 +133,14 @@ TEST_F(Impacket, ServesTheRelayOurLinkCallsAndCallsOurCallbackServer) {
 }
 
 TEST_F(Impacket, DrivesKorvaRelayToTheSimulatedHead) {
-    TempDir dir;
+    const testing::ScratchDir dir("korva-remote");
     std::uint16_t relayPort = 0;
     RunImpacketAgainstRelay(dir.Path(), relayPort);
 }
 
 TEST_F(Impacket, TsharkDecodesTheTrafficWithoutMalformedPackets) {
     if (!HaveTshark()) GTEST_SKIP() << "tshark is not installed (scripts/bootstrap installs it)";
-    TempDir dir;
+    const testing::ScratchDir dir("korva-remote");
     const std::string capture = dir.Path() + "/remote.pcapng";
     LinkRun run;
     std::uint16_t relayPort = 0;

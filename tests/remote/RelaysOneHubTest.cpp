@@ -5,9 +5,7 @@
 // head's traffic goes on.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <regex>
 
@@ -15,6 +13,7 @@
 #include "remote/RemoteLink.h"
 #include "tests/remote/ChildProcess.h"
 #include "tests/remote/SocketTestSupport.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/SimulatedHead.h"
 
 namespace korva {
@@ -22,19 +21,6 @@ namespace {
 
 using testing::ChildProcess;
 using testing::WaitUntil;
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/korva-relays-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 int Count(const std::string& text, const std::string& part) {
     int count = 0;
@@ -79,7 +65,7 @@ CRemoteLink::Settings LinkSettings(std::uint16_t relayPort) {
 }
 
 TEST(RelaysOnOneHub, EachLinkHearsOnlyItsHeadAndOutlivesTheOtherRelay) {
-    TempDir dir;
+    const testing::ScratchDir dir("korva-relays");
     CallbackHub::Settings settings;
     settings.address = "127.0.0.1";
     settings.port = 0;
