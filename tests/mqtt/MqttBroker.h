@@ -37,6 +37,13 @@ public:
 
     // Starts the broker (again, on the same port) and waits until it takes connections.
     ::testing::AssertionResult Start() {
+        const ::testing::AssertionResult launched = Launch();
+        if (!launched) return launched;
+        return Eventually([this] { return Accepts(); }, 10000);
+    }
+    // Writes the config and starts the process, without waiting for it: the one part of a
+    // start that holds the caller's thread (a file written, a fork).
+    ::testing::AssertionResult Launch() {
         const std::string conf = dir_ + "/mosquitto.conf";
         std::ofstream out(conf);
         out << "listener " << Port() << " 127.0.0.1\n";
@@ -56,6 +63,10 @@ public:
         process_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"/usr/sbin/mosquitto", "-c", conf});
         if (!process_->Started()) return ::testing::AssertionFailure() << "mosquitto not run";
+        return ::testing::AssertionSuccess();
+    }
+    // Runs the event loop until the launched broker takes connections.
+    ::testing::AssertionResult Accepting() {
         return Eventually([this] { return Accepts(); }, 10000);
     }
     // SIGTERM, and its end awaited (it writes its persistent state first).

@@ -293,12 +293,19 @@ TEST_F(MqttEndToEnd, ABrokerAwayForTenSecondsGetsTheLatestStateAndTheQueuedAlarm
     qint64 lastTick = 0;
     qint64 lastWaitMs = WaitedForProcessorMs();
     qint64 worstLateMs = 0;
+    // What the test was doing when the loop was latest, for the failure's message.
+    const char* phase = "the broker had stopped";
+    const char* worstPhase = phase;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = probeClock.elapsed();
         const qint64 waited = WaitedForProcessorMs();
-        worstLateMs = std::max(worstLateMs, now - lastTick - 20 - (waited - lastWaitMs));
+        const qint64 late = now - lastTick - 20 - (waited - lastWaitMs);
+        if (late > worstLateMs) {
+            worstLateMs = late;
+            worstPhase = phase;
+        }
         lastTick = now;
         lastWaitMs = waited;
     });
@@ -307,6 +314,7 @@ TEST_F(MqttEndToEnd, ABrokerAwayForTenSecondsGetsTheLatestStateAndTheQueuedAlarm
     probeClock.start();
     probe.start(20);
     ASSERT_TRUE(Eventually([&] { return StatusLine().contains("reconnecting in"); }));
+    phase = "the alarms were queued";
     // More alarms than the queue keeps: the oldest five go, and the log says so.
     CMqttPublisher& mqtt = *app_->Mqtt();
     const int kAlarms = static_cast<int>(AlarmQueue::kCapacity) + 5;
@@ -319,11 +327,22 @@ TEST_F(MqttEndToEnd, ABrokerAwayForTenSecondsGetsTheLatestStateAndTheQueuedAlarm
         mqtt.PublishAlarm(event);
     }
     EXPECT_EQ(mqtt.QueuedAlarms(), AlarmQueue::kCapacity);
+    phase = "the broker was away";
     // The broker stays away for 10 s (the panel runs on meanwhile).
     ASSERT_TRUE(Eventually([&] { return probeClock.elapsed() >= 10000; }, 11000));
 
     const std::size_t seenBefore = live.Count();
-    ASSERT_TRUE(broker.Start());
+    // The test's own work on this thread (a config file written on a busy disk, a fork) is not
+    // the panel's: the probe pauses for it.
+    probe.stop();
+    const ::testing::AssertionResult launched = broker.Launch();
+    lastTick = probeClock.elapsed();
+    lastWaitMs = WaitedForProcessorMs();
+    probe.start(20);
+    ASSERT_TRUE(launched);
+    phase = "the broker was starting";
+    ASSERT_TRUE(broker.Accepting());
+    phase = "the broker was back";
     QElapsedTimer sinceRestart;
     sinceRestart.start();
     // The panel's waits so far: 1, 2, 4 and 8 s; the attempt after the restart comes at the
@@ -341,6 +360,7 @@ TEST_F(MqttEndToEnd, ABrokerAwayForTenSecondsGetsTheLatestStateAndTheQueuedAlarm
     EXPECT_LE(sinceRestart.elapsed(), 10000);
     EXPECT_TRUE(StatusLine().contains("Broker: connected")) << StatusLine().toStdString();
 
+    phase = "the alarm after the return went";
     AlarmEvent marker;
     marker.head = "left";
     marker.text = "after the return";
@@ -373,7 +393,7 @@ TEST_F(MqttEndToEnd, ABrokerAwayForTenSecondsGetsTheLatestStateAndTheQueuedAlarm
     // while the alarms went out.
     for (const auto& [topic, count] : states) EXPECT_LE(count, 4) << topic;
     EXPECT_TRUE(LogHas("5 alarm messages dropped"));
-    EXPECT_LE(worstLateMs, 100) << "the event loop was held";
+    EXPECT_LE(worstLateMs, 100) << "the event loop was held, while " << worstPhase;
 }
 
 long ResidentKb() {
