@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -21,6 +20,7 @@
 #include <cstring>
 #include <set>
 
+#include "tests/support/ProgramTest.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/SentStatusReports.h"
 #include "tests/support/SimulatedHead.h"
@@ -36,49 +36,20 @@ using korva::testing::SimulatedHead;
 // sequence's own constant, which this program does not link).
 constexpr int kExitLimitMs = 5000;
 
-class CommandLineEndToEnd : public ::testing::Test {
+class CommandLineEndToEnd : public testing::ProgramTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    void TearDown() override {
-        if (panel_.state() != QProcess::NotRunning) {
-            panel_.kill();
-            panel_.waitForFinished();
-        }
-    }
-
     QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
     QString SettingsFile() const { return Path("config/Lumivex/KORVA Control Deluxe.ini"); }
     QString StoredPort() const {
         QSettings settings(SettingsFile(), QSettings::IniFormat);
         return settings.value("Settings/COM-Port").toString();
     }
-    // Starts the program with its own settings directory. `display` false: no platform plugin
-    // is named, as on a server without one.
-    void Start(const QStringList& arguments, bool display = true) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", Path("config"));
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        if (display)
-            env.insert("QT_QPA_PLATFORM", "offscreen");
-        else
-            env.remove("QT_QPA_PLATFORM");
-        panel_.setProcessEnvironment(env);
-        panel_.start(KORVA_CONTROL_PATH, arguments);
-        ASSERT_TRUE(panel_.waitForStarted());
-    }
-    // Runs the program to its end; false when it does not end by itself.
-    bool RunToEnd(const QStringList& arguments, bool display = true) {
-        Start(arguments, display);
-        return panel_.waitForFinished(30000) && panel_.exitStatus() == QProcess::NormalExit;
-    }
     // Started on the head's line, and online: polling the head.
     void StartOnline(const SimulatedHead& head) {
         Start({"--port", QString::fromStdString(head.Link())});
         ASSERT_TRUE(Eventually([&] { return head.CountReceived("?STAT") >= 2; }, 15000))
-            << QString::fromLocal8Bit(panel_.readAllStandardError()).toStdString();
+            << StandardError();
     }
-    void Signal(int signo) { ASSERT_EQ(::kill(static_cast<pid_t>(panel_.processId()), signo), 0); }
     // Waits for the program to end; false when it is still running after `ms`.
     bool Ends(int ms) { return panel_.waitForFinished(ms); }
     // The ending as seen by a shell: killed by a signal, or the status it exited with.
@@ -107,9 +78,6 @@ protected:
         text.truncate(text.lastIndexOf(QLatin1Char('\n')) + 1);
         return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-
-    QTemporaryDir dir_;
-    QProcess panel_;
 };
 
 // A number of the record file as a float, the way it was stored (locale-proof).
@@ -160,7 +128,7 @@ TEST_F(CommandLineEndToEnd, RunsOnThePortGivenWithoutStoringItAndAppendsTheLog) 
 
     // Online and polling the head named on the command line, not the stored COM7.
     ASSERT_TRUE(Eventually([&] { return head.CountReceived("?STAT") >= 2; }, 15000))
-        << QString::fromLocal8Bit(panel_.readAllStandardError()).toStdString();
+        << StandardError();
     // The file grows while the program runs, after what it held, one stamped line each.
     ASSERT_TRUE(Eventually([&] { return LogLines().size() > 3; }));
     const QStringList lines = LogLines();
@@ -284,7 +252,7 @@ TEST_F(CommandLineEndToEnd, RecordsARowForEachStatusReportAsTheHeadSentIt) {
     ASSERT_TRUE(head.Started());
     Start({"--port", QString::fromStdString(head.Link()), "--record", Path("day.csv")});
     ASSERT_TRUE(Eventually([&] { return SentStatusReports(head).size() >= 8; }, 20000))
-        << QString::fromLocal8Bit(panel_.readAllStandardError()).toStdString();
+        << StandardError();
     // Each report the head has sent is in the file while the program runs: rows go to disk as
     // the reports arrive.
     const std::size_t sentSoFar = SentStatusReports(head).size();

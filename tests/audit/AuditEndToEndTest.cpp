@@ -31,6 +31,7 @@
 #include "terminal/TerminalPage.h"
 #include "tests/audit/AuditFiles.h"
 #include "tests/support/PanelWindowTest.h"
+#include "tests/support/ProgramTest.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/SimulatedHead.h"
 #include "widgets/PictureButton.h"
@@ -365,27 +366,7 @@ TEST_F(AuditEndToEnd, TerminalLinesAreRecordedAsTyped) {
 
 // The program itself: the trail in $XDG_STATE_HOME/korva/audit.jsonl, its folders made; a file
 // named with --audit that cannot be opened ends it with status 1 and the reason.
-class AuditCommandLine : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    void TearDown() override {
-        if (panel_.state() != QProcess::NotRunning) {
-            panel_.kill();
-            panel_.waitForFinished();
-        }
-    }
-    void Start(const QStringList& arguments) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
-        env.insert("XDG_STATE_HOME", dir_.filePath("state"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        panel_.setProcessEnvironment(env);
-        panel_.start(KORVA_CONTROL_PATH, arguments);
-        ASSERT_TRUE(panel_.waitForStarted());
-    }
-    QTemporaryDir dir_;
-    QProcess panel_;
-};
+using AuditCommandLine = testing::ProgramTest;
 
 TEST_F(AuditCommandLine, AFileThatCannotBeOpenedEndsTheProgram) {
     struct Case {
@@ -410,7 +391,7 @@ TEST_F(AuditCommandLine, AFileThatCannotBeOpenedEndsTheProgram) {
         ASSERT_TRUE(panel_.waitForFinished(30000));
         EXPECT_EQ(panel_.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(panel_.exitCode(), c.status);
-        const std::string err = QString::fromLocal8Bit(panel_.readAllStandardError()).toStdString();
+        const std::string err = StandardError();
         EXPECT_NE(err.find(c.err), std::string::npos) << err;
     }
 }
@@ -421,8 +402,8 @@ TEST_F(AuditCommandLine, TrailGoesToTheStateHomeByDefault) {
     Start({"--head", QStringLiteral("stage=") + QString::fromStdString(sim.Link())});
     const std::string audit = dir_.filePath("state/korva/audit.jsonl").toStdString();
     ASSERT_TRUE(Eventually([&] { return sim.CountReceived("?STAT") >= 2; }, 15000))
-        << QString::fromLocal8Bit(panel_.readAllStandardError()).toStdString();
-    ASSERT_EQ(::kill(static_cast<pid_t>(panel_.processId()), SIGTERM), 0);
+        << StandardError();
+    Signal(SIGTERM);
     ASSERT_TRUE(panel_.waitForFinished(15000));
     // Let go as the signal asks, and then ended by it, as a shell expects.
     EXPECT_EQ(panel_.exitStatus(), QProcess::CrashExit);

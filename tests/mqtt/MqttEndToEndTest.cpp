@@ -33,6 +33,7 @@
 #include "platform/QtHead.h"
 #include "tests/mqtt/MqttBroker.h"
 #include "tests/support/PanelWindowTest.h"
+#include "tests/support/ProgramTest.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/SentStatusReports.h"
 #include "tests/support/SimulatedHead.h"
@@ -497,27 +498,7 @@ TEST(MqttDeafBroker, ABrokerThatStopsReadingHoldsThePanelToOneMessageAHead) {
 
 // The installed program: the last will when it is killed, and a broker it cannot use refused
 // at the start with status 1 and the reason.
-class MqttProgram : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    void TearDown() override {
-        if (panel_.state() != QProcess::NotRunning) {
-            panel_.kill();
-            panel_.waitForFinished();
-        }
-    }
-    void Start(const QStringList& arguments) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("KORVA_MQTT_PASSWORD");
-        panel_.setProcessEnvironment(env);
-        panel_.start(KORVA_CONTROL_PATH, arguments);
-        ASSERT_TRUE(panel_.waitForStarted());
-    }
-    QTemporaryDir dir_;
-    QProcess panel_;
-};
+using MqttProgram = testing::ProgramTest;
 
 TEST_F(MqttProgram, TheBrokersLastWillSpeaksForAKilledPanel) {
     MosquittoBroker broker(dir_.path().toStdString());
@@ -534,8 +515,8 @@ TEST_F(MqttProgram, TheBrokersLastWillSpeaksForAKilledPanel) {
             return status && status->payload == "online";
         },
         15000))
-        << panel_.readAllStandardError().toStdString();
-    ::kill(static_cast<pid_t>(panel_.processId()), SIGKILL);
+        << StandardError();
+    Signal(SIGKILL);
     ASSERT_TRUE(panel_.waitForFinished());
     ASSERT_TRUE(Eventually([&] {
         const Received* status = live.Last(kPrefix + "/status");
@@ -563,7 +544,7 @@ TEST_F(MqttProgram, ABrokerItCannotUseEndsItWithStatusOneAndTheReason) {
         Start(c.arguments);
         ASSERT_TRUE(panel_.waitForFinished(20000)) << c.reason;
         EXPECT_EQ(panel_.exitCode(), 1) << c.reason;
-        const std::string error = panel_.readAllStandardError().toStdString();
+        const std::string error = StandardError();
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
