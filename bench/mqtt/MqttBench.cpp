@@ -1,14 +1,16 @@
 // korva-bench-mqtt: what publishing to an MQTT broker costs the panel. N simulated heads whose
 // readings wander (korva-headsim --drift, so every poll changes every head's state and each
-// head publishes at the poll rate) in one panel (offscreen), measured at rest without a broker
-// and with one (a local mosquitto on a port the system hands out, read by mosquitto_sub so the
-// broker forwards every message), in turns: without, with, without, with. The CPU is that of
-// every thread of the panel's process (schedstat nanoseconds), the broker's network thread
-// included.
+// head publishes at the poll rate) in one panel (offscreen), measured at rest without a
+// publisher and with one attached to the same running heads (a local mosquitto on a port the
+// system hands out, read by mosquitto_sub so the broker forwards every message), in turns:
+// without, with, three times over. One panel serves every turn, because the phases of its
+// heads' polls decide how often its event loop wakes, and a panel started afresh for each turn
+// drew new phases and with them a difference as large as the goal. The CPU is that of every
+// thread of the panel's process (schedstat nanoseconds), the broker's network thread included.
 //   goal: the panel with the broker costs at most 0.05 % of a core more than without
 // Also printed: the wake-ups a second of each, and the state messages a second the subscriber
 // received. Exit status 1 when the goal is missed.
-// Run: build/bench/mqtt/korva-bench-mqtt [N (32)] [seconds a turn (30)]
+// Run: build/bench/mqtt/korva-bench-mqtt [N (32)] [seconds a turn (30)] [pairs of turns (3)]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -37,6 +39,8 @@
 #include "bench/heads/HeadFleet.h"
 #include "bench/heads/ProcessCost.h"
 #include "head/Head.h"
+#include "mqtt/MqttPublisher.h"
+#include "mqtt/MqttSetup.h"
 #include "platform/Ask.h"
 
 extern char** environ;
@@ -124,26 +128,8 @@ struct Turn {
     std::string detail;
 };
 
-bool Measure(const korva::bench::CHeadFleet& fleet, const std::string& url, int seconds,
-             Turn& turn) {
-    korva::StartOptions options;
-    options.heads = fleet.Entries();
-    options.mqtt.url = url;
-    options.mqtt.prefix = "bench/panel";
-    auto app = std::make_unique<CControlApp>(options);
-    int status = 0;
-    if (!app->Start(status)) return false;
-    if (!RunUntil(
-            [&] {
-                const auto heads = app->Heads();
-                return std::all_of(heads.begin(), heads.end(),
-                                   [](korva::Head* h) { return h->State().online; });
-            },
-            kOnlineWaitMs)) {
-        std::fprintf(stderr, "not every head came online\n");
-        return false;
-    }
-    RunFor(kSettleMs);
+Turn MeasureTurn(int seconds) {
+    Turn turn;
     const auto before = korva::bench::SampleTasks();
     RunFor(seconds * 1000);
     const auto costs = korva::bench::CostBetween(before, korva::bench::SampleTasks());
@@ -151,9 +137,31 @@ bool Measure(const korva::bench::CHeadFleet& fleet, const std::string& url, int 
     turn.cpuPercent = 100.0 * static_cast<double>(total.cpuNs) / 1e9 / seconds;
     turn.wakeups = static_cast<double>(total.switches) / seconds;
     turn.detail = korva::bench::DescribeCosts(costs, seconds);
-    app->QuitAll();
-    RunUntil([&] { return app->Finished(); }, 15000);
-    return true;
+    return turn;
+}
+
+// A publisher attached to the running panel's heads, as the panel attaches its own.
+std::unique_ptr<korva::CMqttPublisher> Attach(CControlApp& app, const std::string& url) {
+    korva::MqttChoice choice;
+    choice.url = url;
+    choice.prefix = "bench/panel";
+    korva::MqttOptions options;
+    std::string problem;
+    if (!korva::ResolveMqtt(choice, nullptr, "bench", options, &problem)) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return nullptr;
+    }
+    auto publisher = std::make_unique<korva::CMqttPublisher>(options);
+    if (!publisher->Start(&problem)) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return nullptr;
+    }
+    for (korva::Head* head : app.Heads()) publisher->AddHead(*head);
+    if (!RunUntil([&] { return publisher->Connected(); }, 10000)) {
+        std::fprintf(stderr, "the publisher did not connect\n");
+        return nullptr;
+    }
+    return publisher;
 }
 
 void QuietPlatform(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -166,6 +174,7 @@ void QuietPlatform(QtMsgType type, const QMessageLogContext&, const QString& tex
 int main(int argc, char** argv) {
     const int heads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
     const int seconds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 30;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     QTemporaryDir work;
     const std::string dir = work.path().toStdString();
     ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
@@ -212,31 +221,58 @@ int main(int argc, char** argv) {
     std::printf("korva-bench-mqtt: %d heads, %d s a turn, broker on 127.0.0.1:%d\n", heads, seconds,
                 port);
 
+    // One panel for every turn: its heads keep the phases of their polls, which decide how
+    // often the event loop wakes, so the turns differ only in the publisher.
+    korva::StartOptions options;
+    options.heads = fleet.Entries();
+    auto panel = std::make_unique<CControlApp>(options);
+    int status = 0;
+    if (!panel->Start(status)) return 1;
+    if (!RunUntil(
+            [&] {
+                const auto all = panel->Heads();
+                return std::all_of(all.begin(), all.end(),
+                                   [](korva::Head* h) { return h->State().online; });
+            },
+            kOnlineWaitMs)) {
+        std::fprintf(stderr, "not every head came online\n");
+        return 1;
+    }
+    RunFor(kSettleMs);
+
     const std::string url = "mqtt://127.0.0.1:" + std::to_string(port);
     double without = 0, with = 0;
     double wakeWithout = 0, wakeWith = 0;
     double statesPerSecond = 0;
-    for (int round = 0; round < 2; ++round) {
-        Turn turn;
-        if (!Measure(fleet, std::string(), seconds, turn)) return 1;
+    for (int round = 0; round < rounds; ++round) {
+        Turn turn = MeasureTurn(seconds);
         std::printf("without a broker: %.3f %% of a core, %.1f wake-ups/s (%s)\n", turn.cpuPercent,
                     turn.wakeups, turn.detail.c_str());
-        without += turn.cpuPercent / 2;
-        wakeWithout += turn.wakeups / 2;
+        without += turn.cpuPercent / rounds;
+        wakeWithout += turn.wakeups / rounds;
+
+        auto publisher = Attach(*panel, url);
+        if (!publisher) return 1;
+        RunFor(kSettleMs);
         const long linesBefore = CountLines(received);
         QElapsedTimer clock;
         clock.start();
-        if (!Measure(fleet, url, seconds, turn)) return 1;
+        turn = MeasureTurn(seconds);
         const double states =
             static_cast<double>(CountLines(received) - linesBefore) / (clock.elapsed() / 1000.0);
         std::printf(
             "with the broker:  %.3f %% of a core, %.1f wake-ups/s, %.1f states/s "
             "received (%s)\n",
             turn.cpuPercent, turn.wakeups, states, turn.detail.c_str());
-        with += turn.cpuPercent / 2;
-        wakeWith += turn.wakeups / 2;
-        statesPerSecond += states / 2;
+        with += turn.cpuPercent / rounds;
+        wakeWith += turn.wakeups / rounds;
+        statesPerSecond += states / rounds;
+        publisher->Stop();
+        publisher.reset();
+        RunFor(kSettleMs);
     }
+    panel->QuitAll();
+    RunUntil([&] { return panel->Finished(); }, 15000);
     fleet.StopAll();
 
     const double more = with - without;
