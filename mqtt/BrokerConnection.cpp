@@ -1,9 +1,12 @@
 #include "mqtt/BrokerConnection.h"
 
 #include <mosquitto.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,12 +21,20 @@ namespace {
 std::once_flag libraryReady;
 
 constexpr int kMids = 65536;
-// How long the network thread waits at a time. Connected, anything to send wakes it (Kick),
-// so it sleeps long; connecting, it looks for Stop often; ending, it looks for the broker's
-// acknowledgement often.
-constexpr int kConnectedLoopMs = 1000;
+// How long the network thread waits at a time. Connected and idle, a message handed over wakes
+// it (Kick), and so does the broker, so it sleeps long (the keep-alive's ping is due every 30 s);
+// once woken it gathers for BrokerConnection::kGatherMs what else comes; connecting, it looks for
+// Stop often; ending, it looks for the broker's acknowledgement often.
+constexpr int kConnectedLoopMs = 5000;
 constexpr int kConnectingLoopMs = 100;
 constexpr int kEndingLoopMs = 20;
+
+void SetCork(int socket, bool on) {
+    if (socket < 0) return;
+    const int value = on ? 1 : 0;
+    // A socket that refuses it is written segment by segment, as without it.
+    (void)::setsockopt(socket, IPPROTO_TCP, TCP_CORK, &value, sizeof value);
+}
 
 std::string Reason(int rc) {
     if (rc == MOSQ_ERR_ERRNO) return std::strerror(errno);
@@ -99,16 +110,36 @@ int BrokerConnection::Publish(const std::string& topic, const std::string& paylo
         return 0;
     }
     Settle(mid, tell ? kTell : kQuiet);
-    Kick();
+    ++handed_;
+    // One whose leaving is awaited goes at once: a queue of alarms moves at the broker's
+    // pace, not at one gathering a turn.
+    if (tell) {
+        urgent_ = true;
+        Wake();
+    } else {
+        Kick();
+    }
     return mid;
 }
 
 void BrokerConnection::Kick() {
-    if (!sleeping_.exchange(false)) return;
+    if (sleeping_.exchange(false)) Wake();
+}
+
+void BrokerConnection::Wake() {
     const std::uint64_t one = 1;
     if (::write(wakeFd_, &one, sizeof one) < 0) {
         // Full or gone: the thread wakes within a loop anyway.
     }
+}
+
+bool BrokerConnection::TakeWake(const pollfd& wake) {
+    if (!(wake.revents & POLLIN)) return false;
+    std::uint64_t count = 0;
+    if (::read(wakeFd_, &count, sizeof count) < 0) {
+        // Nothing to read after all.
+    }
+    return true;
 }
 
 void BrokerConnection::Settle(int mid, std::uint8_t kind) {
@@ -160,6 +191,8 @@ void BrokerConnection::Run() {
     pthread_setname_np(pthread_self(), "korva-mqtt");
     ReconnectBackoff backoff;
     bool first = true;
+    bool gathering = false;
+    unsigned handedBefore = 0;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -170,6 +203,7 @@ void BrokerConnection::Run() {
                                                  settings_.url.port, settings_.keepAliveSeconds)
                        : mosquitto_reconnect_async(mosq_);
         first = false;
+        gathering = false;
         bool stopping = false;
         while (rc == MOSQ_ERR_SUCCESS) {
             if (backoffReset_) {
@@ -183,7 +217,23 @@ void BrokerConnection::Run() {
                 std::lock_guard<std::mutex> lock(mutex_);
                 ending = stop_;
             }
-            if (connected_ && !ending && wakeFd_ >= 0) {
+            if (connected_ && !ending && wakeFd_ >= 0 && gathering) {
+                // Woken for a message: what else is handed over in the next moments goes out
+                // with it, in one pass (a message told of ends the wait). Whatever came
+                // meanwhile makes it gather once more.
+                pollfd fds[2] = {{mosquitto_socket(mosq_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+                ::poll(fds, 2, kGatherMs);
+                if (TakeWake(fds[1])) urgent_ = false;
+                const unsigned handed = handed_;
+                gathering = handed != handedBefore;
+                handedBefore = handed;
+                // The library writes each message by itself; corked, the socket sends what a
+                // pass writes as few segments, not one a message.
+                const int socket = mosquitto_socket(mosq_);
+                SetCork(socket, true);
+                rc = mosquitto_loop(mosq_, 0, 1);
+                SetCork(socket, false);
+            } else if (connected_ && !ending && wakeFd_ >= 0) {
                 // Told first, looked at after: a message handed over in between either is
                 // seen waiting here (and the socket's readiness to write ends the poll) or
                 // finds the thread asleep and kicks it.
@@ -194,11 +244,10 @@ void BrokerConnection::Run() {
                     {wakeFd_, POLLIN, 0}};
                 ::poll(fds, 2, kConnectedLoopMs);
                 sleeping_ = false;
-                if (fds[1].revents & POLLIN) {
-                    std::uint64_t count = 0;
-                    if (::read(wakeFd_, &count, sizeof count) < 0) {
-                        // Nothing to read after all.
-                    }
+                if (TakeWake(fds[1]) && !urgent_.exchange(false)) {
+                    gathering = true;
+                    handedBefore = handed_;
+                    if (fds[0].revents == 0) continue;
                 }
                 rc = mosquitto_loop(mosq_, 0, 1);
             } else {
@@ -248,7 +297,7 @@ void BrokerConnection::Stop(const std::string& topic, const std::string& payload
     stopAwaitsAck_ = awaitsAck;
     stopBy_ = stopBy;
     wake_.notify_all();
-    Kick();
+    Wake();
     // The thread notices within one loop; a name lookup may hold it longer.
     const bool ended =
         wake_.wait_until(lock, stopBy + std::chrono::milliseconds(300), [this] { return done_; });

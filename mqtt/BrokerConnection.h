@@ -21,6 +21,7 @@
 #include "mqtt/BrokerUrl.h"
 
 struct mosquitto;
+struct pollfd;
 
 namespace korva {
 
@@ -48,6 +49,9 @@ public:
         std::function<void()> drained;
     };
 
+    // How long the network thread, woken for a message, waits for others to write with it.
+    static constexpr int kGatherMs = 250;
+
     BrokerConnection();
     ~BrokerConnection();
     BrokerConnection(const BrokerConnection&) = delete;
@@ -59,7 +63,8 @@ public:
     // Hands a message to the library from any thread; its id, or 0 when it was not taken.
     // `tell`: Events::acknowledged is told when it has left. Messages without it are counted
     // while the library holds them (Held) and are told of to nobody, so that the program's
-    // thread is woken for none of them.
+    // thread is woken for none of them; the network thread writes them within kGatherMs,
+    // those with `tell` at once.
     int Publish(const std::string& topic, const std::string& payload, int qos, bool retain,
                 bool tell = false);
     // The messages without `tell` handed over and not yet written to the socket.
@@ -98,11 +103,16 @@ private:
     std::atomic<bool> connected_{false};
     std::atomic<bool> stopAcked_{false};
     // Connected, the network thread sleeps in poll() on the socket and on this eventfd, which
-    // a publisher writes only when the thread sleeps: a batch of messages wakes it once, and it
-    // writes them all in one pass of the library's loop.
+    // a publisher writes only when the thread sleeps; woken, the thread gathers the messages of
+    // a moment and writes them in one pass of the library's loop, so the messages of many
+    // heads wake it once.
     int wakeFd_ = -1;
     std::atomic<bool> sleeping_{false};
+    std::atomic<unsigned> handed_{0};  // messages handed over, ever
+    std::atomic<bool> urgent_{false};  // one with `tell` waits: write without gathering
     void Kick();
+    void Wake();
+    bool TakeWake(const pollfd& wake);
     // Set once Stop has begun: the owner may be gone by the time a stuck thread goes on.
     std::atomic<bool> silenced_{false};
     std::atomic<int> held_{0};

@@ -17,7 +17,8 @@ struct CMqttPublisher::Watched {
     StatePacer pacer;
     bool waiting = false;  // offered while the library was full
     bool waitingForced = false;
-    bool changed = false;  // told of a change since the last flush
+    bool changed = false;   // told of a change not offered yet
+    QElapsedTimer offered;  // since its state last went to the library
 };
 
 namespace {
@@ -58,9 +59,8 @@ CMqttPublisher::CMqttPublisher(MqttOptions options, QObject* parent)
     refresh_.setInterval(static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(StatePacer::kCheckEvery).count()));
     connect(&refresh_, &QTimer::timeout, this, &CMqttPublisher::Refresh);
-    gatherLatest_.setSingleShot(true);
-    gatherLatest_.setInterval(kGatherLatestMs);
-    connect(&gatherLatest_, &QTimer::timeout, this, &CMqttPublisher::FlushChanged);
+    spacedLater_.setSingleShot(true);
+    connect(&spacedLater_, &QTimer::timeout, this, [this] { OfferChanged(false); });
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 &CMqttPublisher::OnAboutToSleep);
@@ -97,7 +97,7 @@ bool CMqttPublisher::Start(std::string* problem) {
 void CMqttPublisher::Stop() {
     if (stopped_ || !connection_) return;
     // The heads' last states (let go, offline) go before "offline".
-    FlushChanged();
+    OfferChanged(true);
     stopped_ = true;
     refresh_.stop();
     connection_->Stop(topics_.Status(), "offline", std::chrono::milliseconds(kStopLimitMs));
@@ -133,23 +133,39 @@ void CMqttPublisher::PublishAlarm(const AlarmEvent& event) {
 
 void CMqttPublisher::Changed(Watched& watched) {
     watched.changed = true;
-    if (changedSince_.isValid()) return;
-    changedSince_.start();
-    gatherLatest_.start();
+    changes_ = true;
+    // For a loop that does not sleep for a while (a busy one, or one spun by hand); one that
+    // sleeps offers the change first and stops it.
+    if (!spacedLater_.isActive()) spacedLater_.start(kStateSpacingMs);
 }
 
 void CMqttPublisher::OnAboutToSleep() {
-    if (changedSince_.isValid() && changedSince_.elapsed() >= kGatherMs) FlushChanged();
+    if (changes_) OfferChanged(false);
 }
 
-void CMqttPublisher::FlushChanged() {
-    gatherLatest_.stop();
-    changedSince_.invalidate();
+void CMqttPublisher::OfferChanged(bool all) {
+    changes_ = false;
+    qint64 nextDueMs = -1;
     for (const auto& watched : heads_) {
         if (!watched->changed) continue;
+        if (!all && watched->offered.isValid()) {
+            const qint64 since = watched->offered.elapsed();
+            if (since < kStateSpacingMs) {
+                changes_ = true;
+                const qint64 due = kStateSpacingMs - since;
+                if (nextDueMs < 0 || due < nextDueMs) nextDueMs = due;
+                continue;
+            }
+        }
         watched->changed = false;
         Offer(*watched, false);
     }
+    // Only a head that changes faster than the spacing waits; the loop is awake for it anyway,
+    // and the timer makes sure its last change goes out.
+    if (changes_)
+        spacedLater_.start(static_cast<int>(nextDueMs));
+    else
+        spacedLater_.stop();
 }
 
 void CMqttPublisher::Offer(Watched& watched, bool force) {
@@ -165,6 +181,7 @@ void CMqttPublisher::Offer(Watched& watched, bool force) {
         watched.topic, StateJson(values, std::chrono::system_clock::now()), 0, true);
     if (mid == 0) return;
     watched.pacer.Sent(values, PublishClock::now());
+    watched.offered.start();
 }
 
 void CMqttPublisher::PumpAlarms() {

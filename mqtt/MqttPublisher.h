@@ -4,15 +4,16 @@
 //
 // On the event loop it only reads heads and hands finished messages to the connection's
 // network thread (BrokerConnection), whose news comes back through the event queue. A head's
-// state goes out retained when a report changes something and at least once a minute. The
-// changes of a moment are gathered (kGatherMs, as the Heads window gathers its repaints) and
-// go out together, so the network thread wakes once for many heads. The library holds at most
-// as many state messages as there are heads: beyond that a head's state waits until the
-// library has drained to half and is then read afresh, so a broker that stops reading holds
-// the panel to that. Alarm
-// messages wait in a queue of at most 1000 while the broker is away and go out, QoS 1, at most
-// kAlarmsInFlight at a time. On every (re)connect: "online", then every head's latest state,
-// then the queued alarms.
+// state goes out retained when a report changes something and at least once a minute. It is
+// handed to the library as the program is about to sleep after the report that changed it, so
+// publishing adds no wake-up of the event loop; a head's states are at least kStateSpacingMs
+// apart, so a flooding head costs no more than four a second. The network thread gathers what
+// it is handed for a moment and writes it in one pass. The library holds at most as many state
+// messages as there are heads: beyond that a head's state waits until the library has drained
+// to half and is then read afresh, so a broker that stops reading holds the panel to that.
+// Alarm messages wait in a queue of at most 1000 while the broker is away and go out, QoS 1, at
+// most kAlarmsInFlight at a time. On every (re)connect: "online", then every head's latest
+// state, then the queued alarms.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -36,10 +37,8 @@ class CMqttPublisher : public QObject {
     Q_OBJECT
 public:
     static constexpr int kAlarmsInFlight = 20;
-    // Changes gather this long and go out at the next moment the program is about to sleep
-    // anyway, or kGatherLatestMs after the first when nothing else wakes it.
-    static constexpr int kGatherMs = 250;
-    static constexpr int kGatherLatestMs = 500;
+    // The least time between two of a head's states.
+    static constexpr int kStateSpacingMs = 250;
     // How long the clean end waits for the broker to take "offline".
     static constexpr int kStopLimitMs = 800;
 
@@ -85,7 +84,9 @@ private:
     void OnDrained();
     void Changed(Watched& watched);
     void OnAboutToSleep();
-    void FlushChanged();
+    // The heads told of a change whose last state went out kStateSpacingMs ago or more (or
+    // `all` of them) are offered now.
+    void OfferChanged(bool all);
     void Offer(Watched& watched, bool force);
     void PumpAlarms();
     void Refresh();
@@ -101,8 +102,8 @@ private:
     AlarmQueue alarms_;
     int alarmsInFlight_ = 0;
     QTimer refresh_;
-    QTimer gatherLatest_;
-    QElapsedTimer changedSince_;  // valid while changes wait
+    QTimer spacedLater_;    // a head's change that waits for its spacing
+    bool changes_ = false;  // a head was told of a change not offered yet
     QString brokerText_;
     std::string lastLogged_;
     std::function<void(const QString&)> textListener_;
