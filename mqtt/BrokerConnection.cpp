@@ -110,6 +110,7 @@ int BrokerConnection::Publish(const std::string& topic, const std::string& paylo
         return 0;
     }
     Settle(mid, tell ? kTell : kQuiet);
+    lastHandedNs_ = std::chrono::steady_clock::now().time_since_epoch().count();
     ++handed_;
     // One whose leaving is awaited goes at once: a queue of alarms moves at the broker's
     // pace, not at one gathering a turn.
@@ -219,13 +220,17 @@ void BrokerConnection::Run() {
             }
             if (connected_ && !ending && wakeFd_ >= 0 && gathering) {
                 // Woken for a message: what else is handed over in the next moments goes out
-                // with it, in one pass (a message told of ends the wait). Whatever came
-                // meanwhile makes it gather once more.
+                // with it, in one pass (a message told of ends the wait). Messages that still
+                // came late in the wait make it gather once more; after a moment's burst the
+                // thread sleeps until the next message.
                 pollfd fds[2] = {{mosquitto_socket(mosq_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
                 ::poll(fds, 2, kGatherMs);
                 if (TakeWake(fds[1])) urgent_ = false;
                 const unsigned handed = handed_;
-                gathering = handed != handedBefore;
+                const auto sinceLast = std::chrono::steady_clock::now().time_since_epoch() -
+                                       std::chrono::steady_clock::duration(lastHandedNs_.load());
+                gathering =
+                    handed != handedBefore && sinceLast < std::chrono::milliseconds(kGatherMs / 2);
                 handedBefore = handed;
                 // The library writes each message by itself; corked, the socket sends what a
                 // pass writes as few segments, not one a message.

@@ -64,7 +64,9 @@ std::string IsoTime(std::chrono::system_clock::time_point time) {
     const auto ms = std::chrono::floor<std::chrono::milliseconds>(time.time_since_epoch());
     std::string text = FormatIsoTime(ms.count(), 0);
     // UTC, said as dashboards expect it.
-    return text.substr(0, text.size() - 6) + "Z";
+    text.resize(text.size() - 6);
+    text += 'Z';
+    return text;
 }
 
 bool StateValues::operator==(const StateValues& other) const {

@@ -78,10 +78,31 @@ WallTime ToWallTime(std::int64_t utcMs, int utcOffsetSeconds) {
 std::string FormatIsoTime(std::int64_t utcMs, int utcOffsetSeconds) {
     const WallTime w = ToWallTime(utcMs, utcOffsetSeconds);
     const int offsetMinutes = (utcOffsetSeconds < 0 ? -utcOffsetSeconds : utcOffsetSeconds) / 60;
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", w.year,
-                  w.month, w.day, w.hour, w.minute, w.second, w.millisecond,
-                  utcOffsetSeconds < 0 ? '-' : '+', offsetMinutes / 60, offsetMinutes % 60);
+    const char sign = utcOffsetSeconds < 0 ? '-' : '+';
+    if (w.year < 0 || w.year > 9999 || offsetMinutes / 60 > 99) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", w.year,
+                      w.month, w.day, w.hour, w.minute, w.second, w.millisecond, sign,
+                      offsetMinutes / 60, offsetMinutes % 60);
+        return text;
+    }
+    // Written digit by digit: every audit line, trend row and broker message has one, and
+    // snprintf costs more than the rest of a broker message together.
+    std::string text = "0000-00-00T00:00:00.000+00:00";
+    const auto put = [&text](std::size_t at, int value, std::size_t width) {
+        for (std::size_t i = width; i-- > 0; value /= 10)
+            text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, w.year, 4);
+    put(5, w.month, 2);
+    put(8, w.day, 2);
+    put(11, w.hour, 2);
+    put(14, w.minute, 2);
+    put(17, w.second, 2);
+    put(20, w.millisecond, 3);
+    text[23] = sign;
+    put(24, offsetMinutes / 60, 2);
+    put(27, offsetMinutes % 60, 2);
     return text;
 }
 

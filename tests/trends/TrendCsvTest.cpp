@@ -81,6 +81,30 @@ TEST(TrendCsvTest, IsoTimesReadBackToTheMomentWhateverTheOffset) {
     for (const Case& c : cases) EXPECT_EQ(ParseIsoTime(c.text), c.utcMs) << c.text;
 }
 
+TEST(TrendCsvTest, IsoTimesAreWrittenFieldByFieldWhateverTheOffset) {
+    struct Case {
+        std::int64_t utcMs;
+        int offset;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kMoment, 7200, "2024-05-03T14:22:07.123+02:00"},
+        {kMoment, -45000, "2024-05-02T23:52:07.123-12:30"},
+        {kMoment, 20700, "2024-05-03T18:07:07.123+05:45"},
+        {0, 0, "1970-01-01T00:00:00.000+00:00"},
+        {-1, 0, "1969-12-31T23:59:59.999+00:00"},
+        {1709164800000, 0, "2024-02-29T00:00:00.000+00:00"},
+        {253402300799999, 0, "9999-12-31T23:59:59.999+00:00"},
+        {253402300800000, 0, "10000-01-01T00:00:00.000+00:00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatIsoTime(c.utcMs, c.offset), c.text);
+        if (std::string(c.text).size() == 29) {
+            EXPECT_EQ(ParseIsoTime(c.text), c.utcMs) << c.text;
+        }
+    }
+}
+
 TEST(TrendCsvTest, TheShownSpanRoundTripsItsReportsAndLeavesGapsAsJumpsInTime) {
     TrendStore store;
     store.Add(Report(10, {1, 2, 3, 4, 5}, HeadMode::Off));  // before the span
