@@ -97,12 +97,7 @@ TrendFootprint FootprintOf(const korva::TrendStore& store) {
 
 class HeadsSoak : public QObject {
 public:
-    struct Options {
-        int seconds = 1800;
-        int interval = 10;
-        int settle = 300;
-        double maxLatenessMs = 100;
-        std::string headsim;
+    struct Options : korva::soak::RunOptions {
         std::string dir;
     };
 
@@ -311,36 +306,14 @@ int Usage() {
 int main(int argc, char** argv) {
     HeadsSoak::Options options;
     options.headsim = KORVA_HEADSIM_PATH;
-    std::string keep;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        double number = 0;
-        const bool hasValue = i + 1 < argc;
-        if (a == "--keep" && hasValue) {
-            keep = argv[++i];
-        } else if (a == "--headsim" && hasValue) {
-            options.headsim = argv[++i];
-        } else if (a == "--seconds" && hasValue && korva::soak::ReadNumber(argv[++i], 10, number)) {
-            options.seconds = static_cast<int>(number);
-        } else if (a == "--interval" && hasValue && korva::soak::ReadNumber(argv[++i], 1, number)) {
-            options.interval = static_cast<int>(number);
-        } else if (a == "--settle" && hasValue && korva::soak::ReadNumber(argv[++i], 0, number)) {
-            options.settle = static_cast<int>(number);
-        } else if (a == "--max-lateness-ms" && hasValue &&
-                   korva::soak::ReadNumber(argv[++i], 1, number)) {
-            options.maxLatenessMs = number;
-        } else {
-            return Usage();
-        }
-    }
-    // A short run measures its memory from its middle on.
-    if (options.settle >= options.seconds) options.settle = options.seconds / 2;
-    options.settle = options.settle / options.interval * options.interval;
+    for (int i = 1; i < argc; ++i)
+        if (!korva::soak::ReadRunOption(argc, argv, i, options)) return Usage();
+    korva::soak::FitSettle(options);
 
     QTemporaryDir work;
     if (!work.isValid()) return 1;
-    options.dir = keep.empty() ? work.path().toStdString() : keep;
-    if (!keep.empty() && !QDir().mkpath(QString::fromStdString(keep))) return 1;
+    options.dir = options.keep.empty() ? work.path().toStdString() : options.keep;
+    if (!options.keep.empty() && !QDir().mkpath(QString::fromStdString(options.keep))) return 1;
     // The panel's settings go to a directory of the run's own, never the user's.
     const QByteArray config = (work.path() + QStringLiteral("/config")).toLocal8Bit();
     ::setenv("XDG_CONFIG_HOME", config.constData(), 1);
@@ -354,7 +327,8 @@ int main(int argc, char** argv) {
     HeadsSoak soak(options);
     if (!soak.Start()) return 1;
     const int status = app.exec();
-    std::printf("heads' traffic logs: %s/*.log%s\n", options.dir.c_str(),
-                keep.empty() ? " (removed with the run's directory; --keep DIR keeps them)" : "");
+    std::printf(
+        "heads' traffic logs: %s/*.log%s\n", options.dir.c_str(),
+        options.keep.empty() ? " (removed with the run's directory; --keep DIR keeps them)" : "");
     return status;
 }

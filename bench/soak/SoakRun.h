@@ -22,14 +22,9 @@ class CQtHead;
 
 namespace korva::soak {
 
-struct SoakOptions {
-    int seconds = 1800;
-    int interval = 10;
-    int settle = 300;            // memory growth is measured from here on
-    double maxLatenessMs = 100;  // worst event-loop lateness allowed in any interval
-    double maxReconnectS = 5;    // from the line's return to the panel online again
+struct SoakOptions : RunOptions {
+    double maxReconnectS = 5;  // from the line's return to the panel online again
     long maxGrowthKb = 1024;
-    std::string headsim;
     std::vector<std::string> headArgs;  // the hostile sources; --link and --log are added
     std::string workDir;
 };

@@ -128,4 +128,32 @@ void HeadLogReader::Update(std::vector<HeadEvent>& events) {
     }
 }
 
+bool ReadRunOption(int argc, char** argv, int& i, RunOptions& options) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) return false;
+    const char* value = argv[++i];
+    double number = 0;
+    if (a == "--keep") {
+        options.keep = value;
+    } else if (a == "--headsim") {
+        options.headsim = value;
+    } else if (a == "--seconds" && ReadNumber(value, 10, number)) {
+        options.seconds = static_cast<int>(number);
+    } else if (a == "--interval" && ReadNumber(value, 1, number)) {
+        options.interval = static_cast<int>(number);
+    } else if (a == "--settle" && ReadNumber(value, 0, number)) {
+        options.settle = static_cast<int>(number);
+    } else if (a == "--max-lateness-ms" && ReadNumber(value, 1, number)) {
+        options.maxLatenessMs = number;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void FitSettle(RunOptions& options) {
+    if (options.settle >= options.seconds) options.settle = options.seconds / 2;
+    options.settle = options.settle / options.interval * options.interval;
+}
+
 }  // namespace korva::soak

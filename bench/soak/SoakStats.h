@@ -78,4 +78,21 @@ inline bool ReadNumber(const char* text, double low, double& out) {
     return true;
 }
 
+// What every soak run is told on its command line.
+struct RunOptions {
+    int seconds = 1800;
+    int interval = 10;
+    int settle = 300;            // memory growth is measured from here on
+    double maxLatenessMs = 100;  // worst event-loop lateness allowed in any interval
+    std::string headsim;
+    std::string keep;  // a directory for the heads' traffic that outlives the run
+};
+
+// Reads the option at argv[i], and its value (i moves past it), into `options`; false when it
+// is none of RunOptions' or its value is unusable.
+bool ReadRunOption(int argc, char** argv, int& i, RunOptions& options);
+// After the command line: a short run measures its memory from its middle on, and the settling
+// ends on an interval's edge.
+void FitSettle(RunOptions& options);
+
 }  // namespace korva::soak

@@ -30,42 +30,19 @@ int main(int argc, char** argv) {
     korva::soak::SoakOptions options;
     options.headsim = KORVA_HEADSIM_PATH;
     options.headArgs = korva::soak::DefaultHeadArgs();
-    bool headArgsGiven = false;
-    std::string keep;  // a directory for the head's line and log that outlives the run
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        double number = 0;
-        const bool hasValue = i + 1 < argc;
-        if (a == "--") {
+        if (std::string(argv[i]) == "--") {
             options.headArgs.assign(argv + i + 1, argv + argc);
-            headArgsGiven = true;
             break;
-        } else if (a == "--keep" && hasValue) {
-            keep = argv[++i];
-        } else if (a == "--headsim" && hasValue) {
-            options.headsim = argv[++i];
-        } else if (a == "--seconds" && hasValue && korva::soak::ReadNumber(argv[++i], 10, number)) {
-            options.seconds = static_cast<int>(number);
-        } else if (a == "--interval" && hasValue && korva::soak::ReadNumber(argv[++i], 1, number)) {
-            options.interval = static_cast<int>(number);
-        } else if (a == "--settle" && hasValue && korva::soak::ReadNumber(argv[++i], 0, number)) {
-            options.settle = static_cast<int>(number);
-        } else if (a == "--max-lateness-ms" && hasValue &&
-                   korva::soak::ReadNumber(argv[++i], 1, number)) {
-            options.maxLatenessMs = number;
-        } else {
-            return Usage();
         }
+        if (!korva::soak::ReadRunOption(argc, argv, i, options)) return Usage();
     }
-    (void)headArgsGiven;
-    // A short run measures its memory from its middle on.
-    if (options.settle >= options.seconds) options.settle = options.seconds / 2;
-    options.settle = options.settle / options.interval * options.interval;
+    korva::soak::FitSettle(options);
 
     QTemporaryDir work;
     if (!work.isValid()) return 1;
-    options.workDir = keep.empty() ? work.path().toStdString() : keep;
-    if (!keep.empty() && !QDir().mkpath(QString::fromStdString(keep))) return 1;
+    options.workDir = options.keep.empty() ? work.path().toStdString() : options.keep;
+    if (!options.keep.empty() && !QDir().mkpath(QString::fromStdString(options.keep))) return 1;
     // The panel's one setting goes to a directory of the run's own, never the user's.
     const QByteArray config = (work.path() + QStringLiteral("/config")).toLocal8Bit();
     ::setenv("XDG_CONFIG_HOME", config.constData(), 1);
@@ -77,7 +54,8 @@ int main(int argc, char** argv) {
     korva::soak::CSoakRun run(options);
     if (!run.Start()) return 1;
     const int status = app.exec();
-    std::printf("head log: %s/head.log%s\n", options.workDir.c_str(),
-                keep.empty() ? " (removed with the run's directory; --keep DIR keeps it)" : "");
+    std::printf(
+        "head log: %s/head.log%s\n", options.workDir.c_str(),
+        options.keep.empty() ? " (removed with the run's directory; --keep DIR keeps it)" : "");
     return status;
 }
