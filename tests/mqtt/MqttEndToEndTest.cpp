@@ -80,7 +80,7 @@ protected:
         options.heads = std::move(heads);
         options.mqtt = choice;
         options.mqtt.url = url;
-        options.mqtt.prefix = kPrefix;
+        if (options.mqtt.prefix.empty()) options.mqtt.prefix = kPrefix;
         app_ = std::make_unique<CControlApp>(options);
         int status = 0;
         if (!app_->Start(status)) return ::testing::AssertionFailure() << "status " << status;
@@ -247,9 +247,10 @@ TEST_F(MqttEndToEnd, APasswordAndTlsAreAcceptedAndAWrongPasswordIsReported) {
     EXPECT_TRUE(LogHas("Broker: connected to mqtts://panel@127.0.0.1:" + broker.PortText()));
     app_.reset();
 
-    live.Messages();
-    const std::size_t before = live.Count();
+    // The refused panel publishes under a prefix of its own, so that what the first one still
+    // had on its way cannot be taken for it.
     choice.passwordFile = Dir() + "/bad";
+    choice.prefix = kPrefix + "/refused";
     ASSERT_TRUE(StartPanel({{"a", a->Link()}, {"b", b->Link()}}, Url(broker, "mqtts://", "panel@"),
                            choice));
     ASSERT_TRUE(Eventually([&] { return StatusLine().contains("not authorised"); }, 10000))
@@ -257,7 +258,9 @@ TEST_F(MqttEndToEnd, APasswordAndTlsAreAcceptedAndAWrongPasswordIsReported) {
     EXPECT_TRUE(StatusLine().contains("reconnecting in")) << StatusLine().toStdString();
     EXPECT_TRUE(LogHas("not authorised"));
     EXPECT_FALSE(LogHas("guessed"));
-    EXPECT_EQ(live.Count(), before) << "a refused panel publishes nothing";
+    for (const Received& message : live.Messages())
+        EXPECT_NE(message.topic.rfind(choice.prefix + "/", 0), 0u)
+            << "a refused panel publishes nothing: " << message.topic;
 }
 
 // How long this thread has waited, runnable, for a processor since it began (the kernel's
