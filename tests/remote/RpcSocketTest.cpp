@@ -91,7 +91,7 @@ TEST_F(CallbackServer, FailuresSayWhatAndWhere) {
     EXPECT_EQ(CallText("x").error,
               "connect 127.0.0.1:" + std::to_string(port) + ": Connection refused");
 
-    rpc::CallTarget nowhere{"no-such-host.invalid", 1004, {}, 1000, 1000};
+    rpc::CallTarget nowhere{"no-such-host.invalid", port, {}, 1000, 1000};
     EXPECT_EQ(rpc::CallProcedure(nowhere, rpc::kRelayInterface, 0, {})
                   .error.rfind("resolve no-such-host.invalid: ", 0),
               0u);

@@ -96,8 +96,10 @@ def serve_relay():
             from_elements(call["text"]).hex())
         return b""
 
-    server.addCallbacks(RELAY, "1004", {0: attach("attach", RelayAttach),
-                                        1: attach("detach", RelayDetach), 2: send})
+    # The bind acknowledgement names the port the server was handed (it binds when made).
+    server.addCallbacks(RELAY, str(server.getListenPort()),
+                        {0: attach("attach", RelayAttach), 1: attach("detach", RelayDetach),
+                         2: send})
     server.daemon = True
     server.start()
     say("port", server.getListenPort())
@@ -204,7 +206,7 @@ def drive_relay(relay, device):
         return b""
 
     server = rpcrt.DCERPCServer()
-    server.addCallbacks(CALLBACK, "1005", {0: callback_text})
+    server.addCallbacks(CALLBACK, str(server.getListenPort()), {0: callback_text})
     server.daemon = True
     server.start()
     # The relay serves on a port the system hands it and names it on its first line:
