@@ -111,7 +111,6 @@ int BrokerConnection::Publish(const std::string& topic, const std::string& paylo
     }
     Settle(mid, tell ? kTell : kQuiet);
     lastHandedNs_ = std::chrono::steady_clock::now().time_since_epoch().count();
-    ++handed_;
     // One whose leaving is awaited goes at once: a queue of alarms moves at the broker's
     // pace, not at one gathering a turn.
     if (tell) {
@@ -193,7 +192,6 @@ void BrokerConnection::Run() {
     ReconnectBackoff backoff;
     bool first = true;
     bool gathering = false;
-    unsigned handedBefore = 0;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -226,12 +224,9 @@ void BrokerConnection::Run() {
                 pollfd fds[2] = {{mosquitto_socket(mosq_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
                 ::poll(fds, 2, kGatherMs);
                 if (TakeWake(fds[1])) urgent_ = false;
-                const unsigned handed = handed_;
                 const auto sinceLast = std::chrono::steady_clock::now().time_since_epoch() -
                                        std::chrono::steady_clock::duration(lastHandedNs_.load());
-                gathering =
-                    handed != handedBefore && sinceLast < std::chrono::milliseconds(kGatherMs / 2);
-                handedBefore = handed;
+                gathering = sinceLast < std::chrono::milliseconds(kGatherMs / 2);
                 // The library writes each message by itself; corked, the socket sends what a
                 // pass writes as few segments, not one a message.
                 const int socket = mosquitto_socket(mosq_);
@@ -251,7 +246,6 @@ void BrokerConnection::Run() {
                 sleeping_ = false;
                 if (TakeWake(fds[1]) && !urgent_.exchange(false)) {
                     gathering = true;
-                    handedBefore = handed_;
                     if (fds[0].revents == 0) continue;
                 }
                 rc = mosquitto_loop(mosq_, 0, 1);

@@ -108,7 +108,6 @@ private:
     // heads wake it once.
     int wakeFd_ = -1;
     std::atomic<bool> sleeping_{false};
-    std::atomic<unsigned> handed_{0};            // messages handed over, ever
     std::atomic<std::int64_t> lastHandedNs_{0};  // when the last was, on the steady clock
     std::atomic<bool> urgent_{false};            // one with `tell` waits: write without gathering
     void Kick();

@@ -17,8 +17,7 @@ struct CMqttPublisher::Watched {
     StatePacer pacer;
     bool waiting = false;  // offered while the library was full
     bool waitingForced = false;
-    bool changed = false;   // told of a change not offered yet
-    QElapsedTimer offered;  // since its state last went to the library
+    bool changed = false;  // told of a change not offered yet
 };
 
 namespace {
@@ -136,7 +135,7 @@ void CMqttPublisher::Changed(Watched& watched) {
     changes_ = true;
     // For a loop that does not sleep for a while (a busy one, or one spun by hand); one that
     // sleeps offers the change first and stops it.
-    if (!spacedLater_.isActive()) spacedLater_.start(kStateSpacingMs);
+    if (!spacedLater_.isActive()) spacedLater_.start(StatePacer::kSpacing);
 }
 
 void CMqttPublisher::OnAboutToSleep() {
@@ -145,17 +144,15 @@ void CMqttPublisher::OnAboutToSleep() {
 
 void CMqttPublisher::OfferChanged(bool all) {
     changes_ = false;
-    qint64 nextDueMs = -1;
+    const auto now = PublishClock::now();
+    auto nextDue = PublishClock::duration::max();
     for (const auto& watched : heads_) {
         if (!watched->changed) continue;
-        if (!all && watched->offered.isValid()) {
-            const qint64 since = watched->offered.elapsed();
-            if (since < kStateSpacingMs) {
-                changes_ = true;
-                const qint64 due = kStateSpacingMs - since;
-                if (nextDueMs < 0 || due < nextDueMs) nextDueMs = due;
-                continue;
-            }
+        const auto left = all ? PublishClock::duration::zero() : watched->pacer.SpacingLeft(now);
+        if (left > PublishClock::duration::zero()) {
+            changes_ = true;
+            nextDue = std::min(nextDue, left);
+            continue;
         }
         watched->changed = false;
         Offer(*watched, false);
@@ -163,7 +160,7 @@ void CMqttPublisher::OfferChanged(bool all) {
     // Only a head that changes faster than the spacing waits; the loop is awake for it anyway,
     // and the timer makes sure its last change goes out.
     if (changes_)
-        spacedLater_.start(static_cast<int>(nextDueMs));
+        spacedLater_.start(std::chrono::ceil<std::chrono::milliseconds>(nextDue));
     else
         spacedLater_.stop();
 }
@@ -181,7 +178,6 @@ void CMqttPublisher::Offer(Watched& watched, bool force) {
         watched.topic, StateJson(values, std::chrono::system_clock::now()), 0, true);
     if (mid == 0) return;
     watched.pacer.Sent(values, PublishClock::now());
-    watched.offered.start();
 }
 
 void CMqttPublisher::PumpAlarms() {

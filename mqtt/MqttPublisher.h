@@ -6,7 +6,7 @@
 // network thread (BrokerConnection), whose news comes back through the event queue. A head's
 // state goes out retained when a report changes something and at least once a minute. It is
 // handed to the library as the program is about to sleep after the report that changed it, so
-// publishing adds no wake-up of the event loop; a head's states are at least kStateSpacingMs
+// publishing adds no wake-up of the event loop; a head's states are at least StatePacer::kSpacing
 // apart, so a flooding head costs no more than four a second. The network thread gathers what
 // it is handed for a moment and writes it in one pass. The library holds at most as many state
 // messages as there are heads: beyond that a head's state waits until the library has drained
@@ -15,7 +15,6 @@
 // most kAlarmsInFlight at a time. On every (re)connect: "online", then every head's latest
 // state, then the queued alarms.
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -37,8 +36,6 @@ class CMqttPublisher : public QObject {
     Q_OBJECT
 public:
     static constexpr int kAlarmsInFlight = 20;
-    // The least time between two of a head's states.
-    static constexpr int kStateSpacingMs = 250;
     // How long the clean end waits for the broker to take "offline".
     static constexpr int kStopLimitMs = 800;
 
@@ -84,8 +81,8 @@ private:
     void OnDrained();
     void Changed(Watched& watched);
     void OnAboutToSleep();
-    // The heads told of a change whose last state went out kStateSpacingMs ago or more (or
-    // `all` of them) are offered now.
+    // The heads told of a change whose last state went out StatePacer::kSpacing ago or more
+    // (or `all` of them) are offered now.
     void OfferChanged(bool all);
     void Offer(Watched& watched, bool force);
     void PumpAlarms();

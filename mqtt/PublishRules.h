@@ -43,8 +43,17 @@ public:
     // again, so none is older than kRefresh when it is.
     static constexpr std::chrono::seconds kCheckEvery{10};
 
+    // The least time between two states: a flooding head costs at most four a second.
+    static constexpr std::chrono::milliseconds kSpacing{250};
+
     // Whether `values` should go out now: it differs from what was sent last (or nothing was).
     bool Changed(const StateValues& values) const { return !sentAny_ || values != sent_; }
+    // How long a changed state still waits for kSpacing; zero when it may go now.
+    PublishClock::duration SpacingLeft(PublishClock::time_point now) const {
+        const auto since = now - sentAt_;
+        if (!sentAny_ || since >= kSpacing) return PublishClock::duration::zero();
+        return kSpacing - since;
+    }
     bool RefreshDue(PublishClock::time_point now) const {
         return !sentAny_ || now - sentAt_ >= kRefresh - kCheckEvery;
     }

@@ -204,6 +204,10 @@ TEST(StatePacer, SendsChangesAndAtLeastOnceAMinuteWhenNothingChanges) {
     EXPECT_TRUE(pacer.RefreshDue(start));
     pacer.Sent(state, start);
     EXPECT_FALSE(pacer.Changed(state));
+    // A change waits out the spacing since the last state sent, then goes.
+    EXPECT_EQ(pacer.SpacingLeft(start + std::chrono::milliseconds(100)),
+              std::chrono::milliseconds(150));
+    EXPECT_EQ(pacer.SpacingLeft(start + StatePacer::kSpacing), PublishClock::duration::zero());
 
     // Checked every kCheckEvery, a quiet head's state goes out again before it is a minute old.
     PublishClock::time_point now = start;
