@@ -39,7 +39,7 @@ public:
     ::testing::AssertionResult Start() {
         const ::testing::AssertionResult launched = Launch();
         if (!launched) return launched;
-        return Eventually([this] { return Accepts(); }, 10000);
+        return Accepting();
     }
     // Writes the config and starts the process, without waiting for it: the one part of a
     // start that holds the caller's thread (a file written, a fork).
